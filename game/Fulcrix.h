@@ -1,0 +1,91 @@
+// The game: the one application state of the program.
+//
+// Owns the physics world, the level, the player's machine (beams, springs, engines), the tool
+// state and the run's totals. The program reaches its one object through Fulcrix::instance;
+// tests may make their own. The logic lives in game/, the drawing side of the same class (the
+// presentation steps of init, render, the text) in render/. Main thread only.
+//
+// Members are public so that the drawing side, tests and tools can read them; only the game's own
+// operations change them.
+#pragma once
+
+#include "kernel/AppState.h"
+#include "physics/Polygon.h"
+#include "physics/Vec2.h"
+
+#include <cstdint>
+#include <list>
+
+class FTGLTextureFont;
+class PhysicsSystem;
+class Spinner;
+namespace Physics {
+class Body;
+class Spring;
+} // namespace Physics
+
+class Fulcrix : public AppState {
+public:
+    static Fulcrix& instance();
+
+    Fulcrix();
+    ~Fulcrix() override;
+    Fulcrix(const Fulcrix&) = delete;
+    Fulcrix& operator=(const Fulcrix&) = delete;
+
+    // AppState
+    void update(SDLKernel* kernel, float dt) override;
+    void render(SDLKernel* kernel) override; // render/
+    void init(SDLKernel* kernel) override;
+    void cleanup(SDLKernel* kernel) override;
+    void keyDown(SDLKernel* kernel, int key) override;
+    void mouseMotion(SDLKernel* kernel, unsigned x, unsigned y, int xrel, int yrel) override;
+    void mouseButtonDown(SDLKernel* kernel, unsigned button, unsigned x, unsigned y) override;
+    void mouseButtonUp(SDLKernel* kernel, unsigned button, unsigned x, unsigned y) override;
+
+    // (Re)builds the two zones and appends the five ground pieces; mGround must be empty.
+    void createLevel();
+    // Return: cleanup, createLevel, totals to 0, not finished.
+    void clearWorld();
+
+    Physics::Body* beamAt(const Vec2& point) const;
+    void createBeam(const Vec2& start, const Vec2& end);
+    void deleteBeam(Physics::Body* beam);
+
+    // The drawing side (render/).
+    void initPresentation(SDLKernel* kernel);
+    void drawHud();
+    void drawScore();
+    void deleteFont();
+
+    FTGLTextureFont* mFont;
+    Physics::Body* mDragBody;
+    Vec2 mAnchor;
+    Vec2 mMouse;
+    std::list<Physics::Body*> mBeams;
+    std::list<Polygon*> mGround;
+    std::list<Physics::Spring*> mSprings;
+    std::list<Spinner*> mEngines;
+    std::uint32_t mGroundTexture;
+    PhysicsSystem* mPhysics;
+    Polygon* mBuildZone;
+    Polygon* mGoalZone;
+    float mTime;
+    bool mFinished;
+    bool mPaused;
+    bool mGravityOn;
+    bool mCreatingBeam;
+    std::uint32_t mBeamTexture;
+    float mBeamWidth;
+    bool mAttachingSpring;
+    Physics::Body* mSpringBody;
+    Vec2 mSpringAnchor;
+    std::uint32_t mSpringTexture;
+    std::uint32_t mEngineTexture;
+    float mWeight;
+    float mCost;
+
+    // The window's size in pixels, copied from the kernel by init; maps mouse pixels to the world.
+    static std::uint32_t sScreenWidth;
+    static std::uint32_t sScreenHeight;
+};

@@ -1,0 +1,33 @@
+// The level's geometry in world units: the five ground pieces and the two zones.
+//
+// Every outline runs counter-clockwise (y up), as static polygons must. Header-only data, so that
+// physics tests and benchmarks can build the same level without linking the game.
+#pragma once
+
+#include "physics/Polygon.h"
+
+#include <array>
+
+namespace Level {
+
+// The world is 60 by 60 units and fills the whole window.
+constexpr float kWorldSize = 60.0f;
+
+struct Quad {
+    Vec2 v[4];
+    Polygon polygon() const { return Polygon(v, v + 4); }
+};
+
+constexpr Quad kBuildZone{{{2, 3}, {18, 3}, {18, 30}, {2, 30}}};
+constexpr Quad kGoalZone{{{40, 3}, {58, 3}, {58, 30}, {40, 30}}};
+
+// In the order they are made and handed to the world.
+constexpr std::array<Quad, 5> kGround{{
+    {{{2, 0}, {58, 0}, {58, 5}, {2, 5}}},     // floor
+    {{{28, 3}, {58, 3}, {50, 10}, {15, 5}}},  // ramp
+    {{{0, 0}, {2, 0}, {2, 40}, {0, 40}}},     // left wall
+    {{{58, 0}, {60, 0}, {60, 40}, {58, 40}}}, // right wall
+    {{{2, 38}, {58, 38}, {58, 40}, {2, 40}}}, // ceiling
+}};
+
+} // namespace Level

@@ -1,0 +1,31 @@
+// The interface through which the kernel's main loop drives the one application state.
+//
+// The kernel calls these operations on the main thread, one at a time, in the order events,
+// update, render of each frame; init once before the first frame and cleanup once after the last.
+// Every operation receives the calling kernel, which outlives the call; the state may ask it to
+// stop with SDLKernel::quit. The kernel does not own the state.
+#pragma once
+
+class SDLKernel;
+
+class AppState {
+public:
+    virtual ~AppState() = default;
+
+    // dt: seconds since the previous frame (0 when the frame took less than a millisecond).
+    virtual void update(SDLKernel* kernel, float dt) = 0;
+    virtual void render(SDLKernel* kernel) = 0;
+    virtual void init(SDLKernel*) {}
+    virtual void cleanup(SDLKernel*) {}
+
+    // key: the SDL 1.2 key symbol, passed through unchanged (27 Escape, 13 Return, ...).
+    virtual void keyDown(SDLKernel*, int /*key*/) {}
+    virtual void keyUp(SDLKernel*, int /*key*/) {}
+
+    // x, y: pointer position in window pixels, origin top left, y downwards.
+    virtual void mouseMotion(SDLKernel*, unsigned /*x*/, unsigned /*y*/, int /*xrel*/,
+                             int /*yrel*/) {}
+    // button: SDL button number (1 left, 2 middle, 3 right, 4 and 5 the wheel).
+    virtual void mouseButtonDown(SDLKernel*, unsigned /*button*/, unsigned /*x*/, unsigned /*y*/) {}
+    virtual void mouseButtonUp(SDLKernel*, unsigned /*button*/, unsigned /*x*/, unsigned /*y*/) {}
+};

@@ -1,0 +1,22 @@
+// The modal message box of the Linux desktop: an X11 dialog of our own.
+//
+// showMessageBox blocks the calling (main) thread until the player answers, then the box is gone.
+// Without an X display the caption and text go to standard error and, when standard input is a
+// terminal, the choice is asked there; otherwise the default button is taken.
+// Tests install a handler so that no test ever waits for a person.
+#pragma once
+
+#include <functional>
+#include <string>
+
+enum class MessageBoxButtons { Ok, AbortRetryIgnore };
+enum class MessageBoxResult { Ok, Abort, Retry, Ignore };
+
+MessageBoxResult showMessageBox(const std::string& caption, const std::string& text,
+                                MessageBoxButtons buttons);
+
+using MessageBoxHandler = std::function<MessageBoxResult(
+    const std::string& caption, const std::string& text, MessageBoxButtons buttons)>;
+
+// Routes every later box to handler instead of the screen; an empty handler restores the real box.
+void setMessageBoxHandler(MessageBoxHandler handler);

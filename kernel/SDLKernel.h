@@ -1,0 +1,37 @@
+// The kernel: owns SDL and the OpenGL window for the whole run and drives an AppState.
+//
+// The entry point creates it with new after the state exists, calls run once and deletes it.
+// The constructor reads config.cfg, starts SDL and opens the video mode, or ends the process
+// through the "SDLError" box. Only the main thread may use it.
+#pragma once
+
+#include <cstdint>
+
+class AppState;
+struct SDL_Surface;
+
+class SDLKernel {
+public:
+    explicit SDLKernel(AppState* state);
+    virtual ~SDLKernel();
+
+    SDLKernel(const SDLKernel&) = delete;
+    SDLKernel& operator=(const SDLKernel&) = delete;
+
+    // Runs init, the frames until a quit, then cleanup.
+    void run();
+    // Ends the loop after the current frame has been completed.
+    void quit();
+
+    int getScreenWidth() const { return mScreenWidth; }
+    int getScreenHeight() const { return mScreenHeight; }
+
+private:
+    bool mQuit;
+    bool mFullscreen;
+    std::uint32_t mLastTicks;
+    int mScreenWidth;
+    int mScreenHeight;
+    AppState* mState;
+    SDL_Surface* mScreen;
+};

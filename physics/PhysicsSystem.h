@@ -1,0 +1,52 @@
+// The physics world: bodies, force elements and static polygons, and its time step.
+//
+// The world refers to the objects in its three lists and owns none of them; the caller keeps each
+// object alive while it is listed and removes it before deleting it. Insertion order is
+// processing order; a removal takes out every entry that refers to the object.
+#pragma once
+
+#include "physics/Contact.h"
+#include "physics/Polygon.h"
+#include "physics/Vec2.h"
+
+#include <list>
+
+namespace Physics {
+class Body;
+class Motor;
+} // namespace Physics
+
+class PhysicsSystem {
+public:
+    // Gravitational acceleration of a new world, world units per second squared.
+    static constexpr float kDefaultGravityY = -9.82f;
+
+    PhysicsSystem();
+
+    void addBody(Physics::Body* body);
+    void removeBody(Physics::Body* body);
+    void addMotor(Physics::Motor* motor);
+    void removeMotor(Physics::Motor* motor);
+    void addStaticPolygon(Polygon* polygon);
+    void removeStaticPolygon(Polygon* polygon);
+    void setGravity(const Vec2& gravity);
+
+    // Advances the world by dt seconds (0 or more): contacts, force elements, integration.
+    void step(float dt);
+
+    // The contact pass of one body against one static polygon. Returns false when a correction
+    // deeper than the step's limit ends the whole step.
+    bool collideBody(Physics::Body* body, const Polygon& polygon);
+    void resolveContact(const Physics::Contact& contact);
+
+    const std::list<Physics::Body*>& bodies() const { return mBodies; }
+    const std::list<Physics::Motor*>& motors() const { return mMotors; }
+    const std::list<Polygon*>& staticPolygons() const { return mStaticPolygons; }
+    const Vec2& gravity() const { return mGravity; }
+
+private:
+    std::list<Physics::Body*> mBodies;
+    std::list<Physics::Motor*> mMotors;
+    std::list<Polygon*> mStaticPolygons;
+    Vec2 mGravity;
+};

@@ -1,0 +1,38 @@
+// A polygon: vertices in order, edge i from vertex i to vertex (i + 1) mod n.
+//
+// Body outlines are in the body's own frame and wound clockwise (y up); static polygons (the
+// ground, the zones) are in world coordinates and wound counter-clockwise. The contact normals
+// depend on this winding.
+#pragma once
+
+#include "physics/Vec2.h"
+
+#include <cstddef>
+#include <vector>
+
+using Polygon = std::vector<Vec2>;
+
+inline std::size_t vertexCount(const Polygon& polygon) { return polygon.size(); }
+
+// Subtracts offset from every vertex, in place.
+void translatePolygon(Polygon& polygon, const Vec2& offset);
+
+// The moment of inertia of mass split into equal point masses at the vertices, about the origin.
+float polygonInertia(const Polygon& polygon, float mass);
+
+// Crossing count along the vertical line through p, downwards; edges that span p.x strictly.
+// A point on a bottom edge is inside, on a top edge outside. An empty polygon contains nothing.
+bool pointInPolygon(const Polygon& polygon, const Vec2& p);
+
+struct Edge {
+    Vec2 start;
+    Vec2 end;
+};
+
+// The edge nearest to p; on equal distances the first in order wins.
+// The polygon must have an edge of non-zero length.
+Edge closestEdge(const Polygon& polygon, const Vec2& p);
+
+// The nearest point to p on the outline and the right-hand normal of its edge, which points out
+// of a counter-clockwise polygon and into a clockwise one.
+void closestBoundaryPoint(const Vec2& p, const Polygon& polygon, Vec2& point, Vec2& normal);
