@@ -1,0 +1,18 @@
+// The keys and mouse buttons the game answers to, as the kernel passes them: SDL 1.2 key symbols
+// and SDL button numbers. Kept here as plain numbers so the game logic does not include SDL.
+#pragma once
+
+namespace Key {
+constexpr int kReturn = 13;
+constexpr int kEscape = 27;
+constexpr int kSpace = 32;
+constexpr int kB = 98;
+constexpr int kG = 103;
+constexpr int kDelete = 127;
+} // namespace Key
+
+namespace MouseButton {
+constexpr unsigned kLeft = 1;
+constexpr unsigned kMiddle = 2;
+constexpr unsigned kRight = 3;
+} // namespace MouseButton
