@@ -18,8 +18,11 @@ bool reportAssertion(const std::string& expression, const std::string& descripti
 std::string assertionText(const std::string& expression, const std::string& description,
                           const std::string& file, int line);
 
-// Stops in an attached debugger (SIGTRAP); without one, ends the process with abort().
-[[noreturn]] void breakIntoDebugger();
+// What Abort does. With a debugger attached (a non-zero TracerPid in /proc/self/status) it raises
+// SIGTRAP, so the debugger stops at the check; if the debugger then lets the process continue,
+// this returns and the code after the check runs. Without a debugger it ends the process with
+// abort(): no destructors or exit handlers run, the log keeps every line written so far.
+void breakIntoDebugger();
 
 #define ASSERT(condition, description)                                                             \
     do {                                                                                           \

@@ -11,9 +11,18 @@
 
 enum class MessageBoxButtons { Ok, AbortRetryIgnore };
 enum class MessageBoxResult { Ok, Abort, Retry, Ignore };
+enum class MessageBoxIcon { None, Error };
 
+// caption: the window's title; text: shown line by line (split at line feeds). The answer is one
+// of the buttons asked for. Closing an Ok box through the window manager answers Ok; an
+// AbortRetryIgnore box cannot be closed that way.
 MessageBoxResult showMessageBox(const std::string& caption, const std::string& text,
-                                MessageBoxButtons buttons);
+                                MessageBoxButtons buttons,
+                                MessageBoxIcon icon = MessageBoxIcon::None);
+
+// The button that has the focus when the box opens, and the answer when nobody can be asked:
+// Ok, or Abort.
+MessageBoxResult defaultButton(MessageBoxButtons buttons);
 
 using MessageBoxHandler = std::function<MessageBoxResult(
     const std::string& caption, const std::string& text, MessageBoxButtons buttons)>;

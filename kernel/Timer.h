@@ -1,9 +1,10 @@
-// A stopwatch on the monotonic clock, giving seconds as a 32-bit float.
+// A stopwatch on the monotonic clock (std::chrono::steady_clock), giving seconds as a 32-bit
+// float. Its owner deletes it as a Timer: the class is final, its destructor not virtual.
 #pragma once
 
 #include <cstdint>
 
-class Timer {
+class Timer final {
 public:
     Timer();
     virtual float getElapsed();

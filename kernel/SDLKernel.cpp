@@ -1,0 +1,110 @@
+#include "kernel/SDLKernel.h"
+
+#include "kernel/AppState.h"
+#include "kernel/FrameTime.h"
+#include "kernel/Logger.h"
+#include "kernel/MessageBox.h"
+#include "kernel/Settings.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+const char* const sSettingsFileName = "config.cfg";
+const int sBitsPerPixel = 32;
+
+// Shows the "SDLError" box with the message followed by SDL's reason, then ends the process.
+// Nothing after the failing step runs: no further log line, no SDL_Quit, no exit handlers.
+[[noreturn]] void fatalError(const std::string& message) {
+    showMessageBox("SDLError", message + SDL_GetError(), MessageBoxButtons::Ok,
+                   MessageBoxIcon::Error);
+    std::abort();
+}
+
+} // namespace
+
+SDLKernel::SDLKernel(AppState* state)
+    : mQuit(false), mFullscreen(false), mLastTicks(0), mScreenWidth(0), mScreenHeight(0),
+      mState(state), mScreen(nullptr) {
+    Logger::instance().write("Reading config.cfg.");
+    {
+        const Settings settings(sSettingsFileName);
+        mScreenWidth = settings.getValue("ScreenWidth");
+        mScreenHeight = settings.getValue("ScreenHeight");
+        mFullscreen = settings.getValue("Fullscreen") != 0;
+    }
+
+    Logger::instance().write("Initializing SDL");
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) == -1) {
+        fatalError("Couldn't initialize SDL.");
+    }
+
+    Logger::instance().write("Initializing main surface");
+    const Uint32 flags = SDL_OPENGL | (mFullscreen ? SDL_FULLSCREEN : 0);
+    mScreen = SDL_SetVideoMode(mScreenWidth, mScreenHeight, sBitsPerPixel, flags);
+    if (!mScreen) {
+        fatalError("Error! Couldn't initialize screen.");
+    }
+}
+
+SDLKernel::~SDLKernel() {
+    Logger::instance().write("Freeing main surface.");
+    SDL_FreeSurface(mScreen);
+    Logger::instance().write("Closing SDL.");
+    SDL_Quit();
+}
+
+void SDLKernel::quit() {
+    mQuit = true;
+}
+
+void SDLKernel::run() {
+    mState->init(this);
+    // The first frame counts from here, so a slow init does not show as a long frame.
+    mLastTicks = SDL_GetTicks();
+
+    while (!mQuit) {
+        // Events: every pending one, in queue order. A quit among them still lets the rest through.
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            switch (event.type) {
+            case SDL_KEYDOWN:
+                mState->keyDown(this, event.key.keysym.sym);
+                break;
+            case SDL_KEYUP:
+                mState->keyUp(this, event.key.keysym.sym);
+                break;
+            case SDL_MOUSEMOTION:
+                mState->mouseMotion(this, event.motion.x, event.motion.y, event.motion.xrel,
+                                    event.motion.yrel);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                mState->mouseButtonDown(this, event.button.button, event.button.x, event.button.y);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                mState->mouseButtonUp(this, event.button.button, event.button.x, event.button.y);
+                break;
+            case SDL_QUIT:
+                mQuit = true;
+                break;
+            default:
+                break;
+            }
+        }
+
+        // Timing: the milliseconds between the two readings belong to no frame.
+        const float dt = frameSeconds(SDL_GetTicks(), mLastTicks);
+        mLastTicks = SDL_GetTicks();
+
+        mState->update(this, dt);
+        mState->render(this);
+        glFlush();
+        SDL_GL_SwapBuffers();
+    }
+
+    mState->cleanup(this);
+}
