@@ -1,0 +1,99 @@
+#include "render/HudText.h"
+
+#include <cmath>
+#include <locale>
+#include <sstream>
+
+namespace {
+
+// The middle of the 60-unit-wide world.
+constexpr double kCentreX = 30.0;
+
+// Where the texts stand, in world units.
+constexpr float kStatusX = 7.0f;
+constexpr float kStatusY = 4.0f;
+constexpr float kTimeY = 58.0f;
+constexpr float kPausedY = 30.0f;
+constexpr float kHelpX = 0.0f;
+constexpr float kScoreY = 28.0f;
+
+const char* const kPausedText = "Simulation Paused";
+
+struct HelpLine {
+    const char* text;
+    float y;
+};
+const HelpLine kHelpLines[] = {
+    {"Build inside blue, reach red! More mass == more score", 55.0f},
+    {"Space - start/stop simulation, G - gravity on/off,", 52.0f},
+    {"Return - clear, B - place engine, LMB - Drag or create beam,", 50.0f},
+    {"RMB - Attach spring", 48.0f},
+};
+
+// A stream with the default settings and the classic "C" locale.
+std::ostringstream textStream() {
+    std::ostringstream stream;
+    stream.imbue(std::locale::classic());
+    return stream;
+}
+
+// Closes a built text: one NUL, which counts in its length and ends what is drawn.
+std::string built(std::ostringstream& stream) {
+    stream << '\0';
+    return stream.str();
+}
+
+HudText centred(std::string text, float y) {
+    const float x = centredX(text.size());
+    return HudText{std::move(text), x, y};
+}
+
+} // namespace
+
+std::string formatNumber(float value) {
+    std::ostringstream stream = textStream();
+    stream << value;
+    return stream.str();
+}
+
+std::string formatScore(float score) {
+    if (std::isnan(score)) {
+        return "0";
+    }
+    if (std::isinf(score)) {
+        return "infinite";
+    }
+    return formatNumber(score);
+}
+
+float centredX(std::size_t length) {
+    return static_cast<float>(kCentreX - static_cast<double>(length) * 0.5);
+}
+
+std::vector<HudText> hudTexts(float weight, float cost, float time, bool paused, bool finished) {
+    std::vector<HudText> texts;
+
+    std::ostringstream status = textStream();
+    status << "Weight: " << weight << "kg, cost: " << cost << ".";
+    texts.push_back(HudText{built(status), kStatusX, kStatusY});
+
+    std::ostringstream clock = textStream();
+    clock << "Time: " << time;
+    texts.push_back(centred(built(clock), kTimeY));
+
+    if (paused && !finished) {
+        const std::string pausedText = kPausedText;
+        texts.push_back(HudText{pausedText, centredX(pausedText.size()), kPausedY});
+    }
+
+    for (const HelpLine& line : kHelpLines) {
+        texts.push_back(HudText{line.text, kHelpX, line.y});
+    }
+    return texts;
+}
+
+HudText scoreText(float score) {
+    std::ostringstream banner = textStream();
+    banner << "Score: " << formatScore(score) << " -- Press Return to restart!";
+    return centred(built(banner), kScoreY);
+}
