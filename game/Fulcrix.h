@@ -48,9 +48,26 @@ public:
     // Return: cleanup, createLevel, totals to 0, not finished.
     void clearWorld();
 
+    // The editing tools (Tools.cpp). beamAt gives the oldest beam whose outline contains the
+    // world point, or null. createBeam refuses a segment shorter than kMinBeamLength. deleteBeam
+    // refuses a beam that carries a spring or an engine; beam must be one of mBeams.
     Physics::Body* beamAt(const Vec2& point) const;
     void createBeam(const Vec2& start, const Vec2& end);
     void deleteBeam(Physics::Body* beam);
+    void placeEngine(Physics::Body* beam);
+    void attachSpring(Physics::Body* beamB);
+    // Pulls the grabbed point of mDragBody towards mMouse; mDragBody must be set.
+    void applyDragForce();
+    // Ends a drag or a spring drawing that holds beam, which is about to be deleted.
+    void endToolsOn(const Physics::Body* beam);
+    bool mouseInBuildZone() const;
+    // Window pixels (origin top left) to world units (origin bottom left, y up).
+    static Vec2 screenToWorld(unsigned x, unsigned y);
+
+    // Beams shorter than this are refused, in world units: less than a pixel of any window up
+    // to 6000 pixels across, so never drawn on purpose, and a near-zero mass would give a huge
+    // inverse mass and inverse inertia.
+    static constexpr float kMinBeamLength = 0.01f;
 
     // The drawing side (render/).
     void initPresentation(SDLKernel* kernel);

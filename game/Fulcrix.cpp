@@ -1,0 +1,125 @@
+// The game state's lifecycle, its level and its per-frame update. The input operations and the
+// tools are in Tools.cpp, the goal test and the score in Score.cpp, the drawing in render/.
+#include "game/Fulcrix.h"
+
+#include "game/Level.h"
+#include "game/Score.h"
+#include "kernel/Logger.h"
+#include "physics/Body.h"
+#include "physics/PhysicsSystem.h"
+#include "physics/Spinner.h"
+#include "physics/Spring.h"
+
+std::uint32_t Fulcrix::sScreenWidth = 0;
+std::uint32_t Fulcrix::sScreenHeight = 0;
+
+namespace {
+
+// Width of every beam, in world units.
+constexpr float kBeamWidth = 2.0f;
+
+} // namespace
+
+Fulcrix& Fulcrix::instance() {
+    static Fulcrix game;
+    return game;
+}
+
+Fulcrix::Fulcrix()
+    : mFont(nullptr), mDragBody(nullptr), mAnchor(0.0f, 0.0f), mMouse(0.0f, 0.0f),
+      mGroundTexture(0), mPhysics(new PhysicsSystem()), mBuildZone(nullptr), mGoalZone(nullptr),
+      mTime(0.0f), mFinished(false), mPaused(true), mGravityOn(true), mCreatingBeam(false),
+      mBeamTexture(0), mBeamWidth(kBeamWidth), mAttachingSpring(false), mSpringBody(nullptr),
+      mSpringAnchor(0.0f, 0.0f), mSpringTexture(0), mEngineTexture(0), mWeight(0.0f), mCost(0.0f) {
+    Logger::instance().write("Creating Fulcrix");
+}
+
+Fulcrix::~Fulcrix() {
+    Logger::instance().write("Destroying Fulcrix");
+    Logger::instance().write("Deleting font");
+    deleteFont();
+    // The program's loop has already emptied the lists; a state that never ran its cleanup
+    // (a test's own object) still owns its machine.
+    cleanup(nullptr);
+    Logger::instance().write("Deleting physicssystem");
+    delete mPhysics;
+    mPhysics = nullptr;
+    delete mBuildZone;
+    delete mGoalZone;
+}
+
+void Fulcrix::init(SDLKernel* kernel) {
+    initPresentation(kernel);
+    createLevel();
+}
+
+void Fulcrix::createLevel() {
+    delete mBuildZone;
+    mBuildZone = new Polygon(Level::kBuildZone.polygon());
+    delete mGoalZone;
+    mGoalZone = new Polygon(Level::kGoalZone.polygon());
+
+    Logger::instance().write("Creating Ground");
+    for (const Level::Quad& piece : Level::kGround) {
+        Polygon* ground = new Polygon(piece.polygon());
+        mGround.push_back(ground);
+        mPhysics->addStaticPolygon(ground);
+    }
+}
+
+void Fulcrix::cleanup(SDLKernel*) {
+    for (Polygon* ground : mGround) {
+        mPhysics->removeStaticPolygon(ground);
+        delete ground;
+    }
+    mGround.clear();
+
+    for (Physics::Body* beam : mBeams) {
+        endToolsOn(beam);
+        mPhysics->removeBody(beam);
+        delete beam->mShape;
+        delete beam;
+    }
+    mBeams.clear();
+
+    for (Physics::Spring* spring : mSprings) {
+        mPhysics->removeMotor(spring);
+        delete spring;
+    }
+    mSprings.clear();
+
+    for (Spinner* engine : mEngines) {
+        mPhysics->removeMotor(engine);
+        delete engine;
+    }
+    mEngines.clear();
+}
+
+void Fulcrix::clearWorld() {
+    cleanup(nullptr);
+    createLevel();
+    mTime = 0.0f;
+    mWeight = 0.0f;
+    mCost = 0.0f;
+    mFinished = false;
+}
+
+void Fulcrix::update(SDLKernel*, float dt) {
+    // Phase 1: the player's pull on a grabbed beam, paused or not.
+    if (mDragBody) {
+        applyDragForce();
+    }
+
+    // Phase 2: the goal test ends a running run.
+    if (mGoalZone && !mPaused && machineInGoal(mBeams, *mGoalZone)) {
+        mFinished = true;
+        mPaused = true;
+    }
+
+    // Phase 3: the world is stepped in every frame, with no time while paused.
+    if (mPaused) {
+        dt = 0.0f;
+    }
+    mPhysics->step(dt);
+    mTime += dt;
+}
