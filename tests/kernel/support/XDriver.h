@@ -1,0 +1,49 @@
+// Plays the user on the test's own X display: finds top-level windows by their exact title and
+// sends real pointer and key events through the XTest extension. Every wait is bounded.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <string>
+
+struct WindowBox {
+    int x, y, width, height; // on the root window, in pixels
+};
+
+class XDriver {
+public:
+    // Opens $DISPLAY; ok() is false when it cannot, or the server lacks XTest.
+    XDriver();
+    ~XDriver();
+    XDriver(const XDriver&) = delete;
+    XDriver& operator=(const XDriver&) = delete;
+
+    bool ok() const { return mDisplay != nullptr; }
+    Display* display() const { return mDisplay; }
+
+    // A viewable top-level window whose WM_NAME is exactly title, or 0.
+    Window find(const std::string& title);
+    Window waitFor(const std::string& title, double timeoutSeconds);
+    bool waitGone(const std::string& title, double timeoutSeconds);
+    // True once the keyboard focus is on window.
+    bool waitFocus(Window window, double timeoutSeconds);
+
+    std::string property(Window window, const char* name);
+    WindowBox box(Window window);
+    // The colour (0xRRGGBB) of one pixel of the window, as the screen shows it.
+    unsigned long pixel(Window window, int x, int y);
+
+    void moveTo(int x, int y);
+    void press(unsigned button);
+    void release(unsigned button);
+    void click(unsigned button) {
+        press(button);
+        release(button);
+    }
+    // One key stroke; shift holds Shift around it.
+    void key(unsigned long keysym, bool shift = false);
+    // What a window manager sends when the user closes the window.
+    void closeWindow(Window window);
+
+private:
+    Display* mDisplay;
+};
