@@ -40,6 +40,8 @@ public:
     pid_t pid() const { return mPid; }
     // Waits at most timeoutSeconds. True when the child ended; status is waitpid's.
     bool wait(double timeoutSeconds, int& status);
+    // Tells the Child that its caller reaped the process itself (a tracer's waitpid).
+    void reaped() { mPid = -1; }
 
 private:
     pid_t mPid;
