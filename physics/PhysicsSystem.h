@@ -3,8 +3,12 @@
 // The world refers to the objects in its three lists and owns none of them; the caller keeps each
 // object alive while it is listed and removes it before deleting it. Insertion order is
 // processing order; a removal takes out every entry that refers to the object.
+//
+// The contact phase skips a body-polygon pair whose outlines provably cannot touch (BroadPhase);
+// the results are bit-for-bit those of testing every pair. setBroadPhase(false) tests every pair.
 #pragma once
 
+#include "physics/BroadPhase.h"
 #include "physics/Contact.h"
 #include "physics/Polygon.h"
 #include "physics/Vec2.h"
@@ -34,6 +38,10 @@ public:
     // Advances the world by dt seconds (0 or more): contacts, force elements, integration.
     void step(float dt);
 
+    // On by default. Off, the contact phase runs the pass of every body against every polygon.
+    void setBroadPhase(bool on) { mBroadPhase = on; }
+    bool broadPhase() const { return mBroadPhase; }
+
     // The contact pass of one body against one static polygon. Returns false when a correction
     // deeper than the step's limit ends the whole step.
     bool collideBody(Physics::Body* body, const Polygon& polygon);
@@ -45,8 +53,17 @@ public:
     const Vec2& gravity() const { return mGravity; }
 
 private:
+    // The three phases of a step. The contact phase returns false when it ended the step.
+    bool collideBodies();
+    void applyMotors();
+    void integrateBodies(float dt);
+    // collideBody with the body's transform kept up to date through its corrections.
+    bool collideBody(Physics::Body& body, const Polygon& polygon, Physics::Transform& transform);
+
     std::list<Physics::Body*> mBodies;
     std::list<Physics::Motor*> mMotors;
     std::list<Polygon*> mStaticPolygons;
     Vec2 mGravity;
+    bool mBroadPhase = true;
+    Physics::BroadPhase mBroad; // scratch of the contact phase
 };

@@ -12,7 +12,9 @@
 
 using Polygon = std::vector<Vec2>;
 
-inline std::size_t vertexCount(const Polygon& polygon) { return polygon.size(); }
+inline std::size_t vertexCount(const Polygon& polygon) {
+    return polygon.size();
+}
 
 // Subtracts offset from every vertex, in place.
 void translatePolygon(Polygon& polygon, const Vec2& offset);
