@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# The Debian package from end to end: cpack builds it, dpkg -x unpacks it into scratch roots, and
+# the installed launcher starts the game with a fresh HOME on the X display of with-xvfb.
+#
+# Checks: the package's name, section and dependencies; the installed files (launcher, program,
+# run files, desktop entry, icons of the right sizes); the first start's per-user run directory
+# (copied config.cfg, links to the images and font, log.txt written there, the window "Fulcrix");
+# a second start from a moved installation, which keeps the player's edited config.cfg and own
+# image and re-points the links; XDG_DATA_HOME choosing the run directory.
+#
+# Usage: install-test.sh BUILD_DIR   (with DISPLAY set; the build must be complete)
+set -euo pipefail
+
+build=$1
+launcher_rel=usr/games/fulcrix
+program_rel=usr/lib/games/fulcrix/fulcrix
+data_rel=usr/share/games/fulcrix
+run_files=(config.cfg beam.png spring.png spinner.png ground.png font.ttf)
+linked_files=(beam.png spring.png spinner.png ground.png font.ttf)
+required_depends=(libsdl1.2debian libgl1 libgl1-mesa-dri libdevil1c2 libftgl2 libx11-6 libstdc++6)
+window_wait_tenths=300 # upper bounds of the polls below, in tenths of a second
+exit_wait_tenths=150
+
+scratch=$(mktemp -d)
+game_pid=
+cleanup() {
+    if [ -n "$game_pid" ]; then
+        kill "$game_pid" 2>/dev/null || true
+        wait "$game_pid" 2>/dev/null || true
+    fi
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+die() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+check() { # check DESCRIPTION COMMAND...
+    local what=$1
+    shift
+    "$@" || fail "$what"
+}
+
+# --- The package -----------------------------------------------------------------------------------
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
+    { cat "$scratch/cpack.log" >&2; die "cpack -G DEB failed"; }
+debs=("$scratch"/out/fulcrix_*_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || die "expected one fulcrix_*.deb, got: ${debs[*]}"
+deb=${debs[0]}
+
+check "package name" [ "$(dpkg-deb -f "$deb" Package)" = fulcrix ]
+check "package section" [ "$(dpkg-deb -f "$deb" Section)" = games ]
+check "package maintainer" [ -n "$(dpkg-deb -f "$deb" Maintainer)" ]
+depends=" $(dpkg-deb -f "$deb" Depends | tr ',' ' ') "
+for package in "${required_depends[@]}"; do
+    [[ $depends == *" $package "* ]] || fail "Depends lacks $package:$depends"
+done
+
+# Two unpacked copies: the second stands for an upgrade or a move of the installation.
+root1=$scratch/root1
+root2=$scratch/root2
+dpkg -x "$deb" "$root1"
+dpkg -x "$deb" "$root2"
+
+# --- The installed files ---------------------------------------------------------------------------
+check "launcher is executable" [ -x "$root1/$launcher_rel" ]
+check "program is executable" [ -x "$root1/$program_rel" ]
+for file in "${run_files[@]}"; do
+    check "installed run file $file" [ -s "$root1/$data_rel/$file" ]
+done
+desktop=$root1/usr/share/applications/fulcrix.desktop
+check "desktop entry is valid" desktop-file-validate "$desktop"
+check "desktop entry starts the launcher" grep -qx "Exec=$(basename "$launcher_rel")" "$desktop"
+check "desktop entry names the icon" grep -qx "Icon=fulcrix" "$desktop"
+icons=("$root1"/usr/share/icons/hicolor/*/apps/fulcrix.png)
+[ -f "${icons[0]}" ] || fail "no icon under share/icons/hicolor"
+for icon in "${icons[@]}"; do
+    size=$(basename "$(dirname "$(dirname "$icon")")")
+    actual=$(identify -format '%wx%h' "$icon" 2>/dev/null) || actual="not a picture"
+    [ "$actual" = "$size" ] || fail "icon $size is $actual"
+done
+[ $failures -eq 0 ] || die "$failures fault(s) in the package; not starting it"
+
+# --- Starting the game -----------------------------------------------------------------------------
+# start_game ROOT: runs the launcher of ROOT in the background and sets game_pid and window, or dies
+# showing any error box that came up instead.
+start_game() {
+    "$1/$launcher_rel" >"$scratch/game.out" 2>&1 &
+    game_pid=$!
+    window=
+    for _ in $(seq 1 $window_wait_tenths); do
+        window=$(xdotool search --name '^Fulcrix$' 2>/dev/null | head -n 1) || true
+        [ -n "$window" ] && break
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ -z "$window" ]; then
+        for caption in SDLError "Assertion failed"; do
+            xdotool search --name "^$caption\$" >/dev/null 2>&1 && echo "a \"$caption\" box is up" >&2
+        done
+        cat "$scratch/game.out" >&2
+        die "the window \"Fulcrix\" did not open"
+    fi
+    # search --name ignores case: compare the title exactly.
+    [ "$(xdotool getwindowname "$window")" = Fulcrix ] || fail "window title is not \"Fulcrix\""
+}
+
+# quit_game: Escape with the pointer inside the window (keyboard focus follows the pointer on a bare
+# X server); the game must end by itself with status 0.
+quit_game() {
+    xdotool mousemove --window "$window" 100 100
+    sleep 0.2
+    xdotool key Escape
+    for _ in $(seq 1 $exit_wait_tenths); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$game_pid" 2>/dev/null && die "Escape did not end the game"
+    local status=0
+    wait "$game_pid" || status=$?
+    game_pid=
+    [ $status -eq 0 ] || fail "the game ended with status $status"
+}
+
+window_size() {
+    xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p'
+}
+
+# check_links RUN_DIR ROOT FILE...: each FILE in RUN_DIR links to ROOT's installed file.
+check_links() {
+    local run_dir=$1 root=$2 file
+    shift 2
+    for file in "$@"; do
+        [ -L "$run_dir/$file" ] && [ "$(readlink "$run_dir/$file")" = "$root/$data_rel/$file" ] ||
+            fail "$file in the run directory does not link to $root/$data_rel/$file"
+    done
+}
+
+is_plain_file() {
+    [ -f "$1" ] && [ ! -L "$1" ]
+}
+
+export HOME=$scratch/home
+unset XDG_DATA_HOME
+mkdir -p "$HOME"
+run=$HOME/.local/share/fulcrix
+
+# First start: the run directory is made from the installed defaults.
+start_game "$root1"
+check "first start: default window size" [ "$(window_size)" = 1024x768 ]
+check "first start: config.cfg copied" cmp -s "$run/config.cfg" "$root1/$data_rel/config.cfg"
+check "first start: config.cfg is a plain file" is_plain_file "$run/config.cfg"
+check "first start: config.cfg is writable" [ -w "$run/config.cfg" ]
+check_links "$run" "$root1" "${linked_files[@]}"
+check "first start: log.txt in the run directory" grep -q "Initializing main surface" "$run/log.txt"
+quit_game
+check "first start: log closed normally" grep -q "Closing SDL." "$run/log.txt"
+
+# The player edits the settings and puts in an image of their own.
+cat >"$run/config.cfg" <<'EOF'
+// my own settings
+ScreenWidth: 640
+ScreenHeight: 480
+Fullscreen: 0
+EOF
+cp "$run/config.cfg" "$scratch/edited.cfg"
+rm "$run/ground.png"
+cp "$root1/$data_rel/ground.png" "$run/ground.png"
+
+# Second start, from the moved installation: the player's files stay, the links follow the move.
+start_game "$root2"
+check "second start: edited window size" [ "$(window_size)" = 640x480 ]
+quit_game
+check "second start: edited config.cfg kept" cmp -s "$run/config.cfg" "$scratch/edited.cfg"
+check "second start: own ground.png kept" is_plain_file "$run/ground.png"
+check_links "$run" "$root2" beam.png spring.png spinner.png font.ttf
+
+# XDG_DATA_HOME moves the run directory.
+export XDG_DATA_HOME=$scratch/xdg
+start_game "$root1"
+quit_game
+check "XDG_DATA_HOME: config.cfg copied there" [ -f "$XDG_DATA_HOME/fulcrix/config.cfg" ]
+check "XDG_DATA_HOME: log.txt written there" grep -q "Closing SDL." "$XDG_DATA_HOME/fulcrix/log.txt"
+
+[ $failures -eq 0 ] || die "$failures check(s) failed"
+echo "install test passed"
