@@ -2,8 +2,6 @@
 
 #include "physics/Body.h"
 
-#include <cmath>
-
 namespace {
 
 // The score's scale: the single-precision value nearest 0.01.
@@ -28,4 +26,6 @@ float score(float weight, float cost) {
     return static_cast<float>(weight / q);
 }
 
-bool isShowableScore(float weight, float cost) { return std::isfinite(score(weight, cost)); }
+bool isShowableScore(float weight, float cost) {
+    return std::isfinite(score(weight, cost));
+}

@@ -20,8 +20,5 @@ bool machineInGoal(const std::list<Physics::Body*>& beams, const Polygon& goalZo
 // the intermediate results in double precision and the result rounded to a float. weight in kg
 // (the beams' total length), cost a plain number. Not finite when cost or weight is 0 (infinite
 // for a machine without springs and engines, NaN for no machine at all): the caller decides what
-// to show then (see isShowableScore).
+// to show then.
 float score(float weight, float cost);
-
-// False when score(weight, cost) would not be a finite number.
-bool isShowableScore(float weight, float cost);

@@ -1,0 +1,58 @@
+// Runs every game test in a fresh temporary working directory with message boxes answered
+// automatically.
+#include "GameFixture.h"
+
+#include "kernel/MessageBox.h"
+
+#include <fstream>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+class GameEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        char dir[] = "/tmp/fulcrix-game-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        ASSERT_EQ(chdir(dir), 0);
+        setMessageBoxHandler(
+            [](const std::string& caption, const std::string& text, MessageBoxButtons) {
+                ADD_FAILURE() << "message box " << caption << ": " << text;
+                return MessageBoxResult::Ignore;
+            });
+    }
+};
+
+std::vector<std::string> logLines() {
+    std::ifstream log("log.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+} // namespace
+
+int countLogLines(const std::string& text) {
+    int count = 0;
+    for (const std::string& line : logLines()) {
+        const std::size_t end = line.find("] ");
+        count += end != std::string::npos && line.substr(end + 2) == text;
+    }
+    return count;
+}
+
+std::string lastLogLines(int count) {
+    const std::vector<std::string> lines = logLines();
+    std::string messages;
+    for (std::size_t i = lines.size() > std::size_t(count) ? lines.size() - count : 0;
+         i < lines.size(); ++i) {
+        messages += lines[i].substr(lines[i].find("] ") + 2) + "\n";
+    }
+    return messages;
+}
+
+static ::testing::Environment* const sEnvironment =
+    ::testing::AddGlobalTestEnvironment(new GameEnvironment);
