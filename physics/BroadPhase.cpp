@@ -46,7 +46,7 @@ void OutlineBounds::describe(const Polygon& polygon) {
     oddColumns.clear();
     for (std::size_t i = 0; i < n; ++i) {
         const Vec2& a = polygon[i];
-        const Vec2& b = polygon[(i + 1) % n];
+        const Vec2& b = polygon[nextVertex(i, n)];
         include(minX, maxX, a.x);
         include(minY, maxY, a.y);
         extent = std::max(extent, std::fabs(a.x) + std::fabs(a.y));
@@ -58,7 +58,7 @@ void OutlineBounds::describe(const Polygon& polygon) {
         }
         int spanning = 0;
         for (std::size_t j = 0; j < n; ++j) {
-            spanning += spans(polygon[j], polygon[(j + 1) % n], a.x) ? 1 : 0;
+            spanning += spans(polygon[j], polygon[nextVertex(j, n)], a.x) ? 1 : 0;
         }
         if (spanning % 2 == 1) {
             oddColumns.push_back(a.x);

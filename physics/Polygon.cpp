@@ -25,7 +25,7 @@ bool pointInPolygon(const Polygon& polygon, const Vec2& p) {
     const std::size_t n = vertexCount(polygon);
     for (std::size_t i = 0; i < n; ++i) {
         const Vec2& a = polygon[i];
-        const Vec2& b = polygon[(i + 1) % n];
+        const Vec2& b = polygon[nextVertex(i, n)];
         if ((a.x < p.x && b.x > p.x) || (b.x < p.x && a.x > p.x)) {
             const float m = (b.y - a.y) / (b.x - a.x);
             const float y = m * p.x + (a.y - m * a.x);
@@ -62,7 +62,7 @@ Edge closestEdge(const Polygon& polygon, const Vec2& p) {
     std::size_t index = 0; // kept when no edge qualifies (every edge of zero length)
     for (std::size_t i = 0; i < n; ++i) {
         const Vec2& a = polygon[i];
-        const Vec2& b = polygon[(i + 1) % n];
+        const Vec2& b = polygon[nextVertex(i, n)];
         const float t = clampedParameter(p, a, b);
         const Vec2 c = b + t * (a - b);
         const Vec2 e = p - c;
@@ -72,7 +72,7 @@ Edge closestEdge(const Polygon& polygon, const Vec2& p) {
             index = i;
         }
     }
-    return Edge{polygon[index], polygon[(index + 1) % n]};
+    return Edge{polygon[index], polygon[nextVertex(index, n)]};
 }
 
 void closestBoundaryPoint(const Vec2& p, const Polygon& polygon, Vec2& point, Vec2& normal) {

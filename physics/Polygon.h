@@ -16,6 +16,11 @@ inline std::size_t vertexCount(const Polygon& polygon) {
     return polygon.size();
 }
 
+// The index of the vertex that ends edge i of an outline of n vertices: (i + 1) mod n.
+inline std::size_t nextVertex(std::size_t i, std::size_t n) {
+    return i + 1 < n ? i + 1 : 0;
+}
+
 // Subtracts offset from every vertex, in place.
 void translatePolygon(Polygon& polygon, const Vec2& offset);
 

@@ -1,0 +1,145 @@
+#include "support/Scenes.h"
+
+#include "game/Level.h"
+
+#include <cmath>
+#include <random>
+
+namespace Scenes {
+
+namespace {
+
+// Uniform in [low, high] from the generator's top 24 bits, so the scene does not depend on the
+// standard library's distributions.
+float uniform(std::mt19937& random, float low, float high) {
+    const float unit = static_cast<float>(random() >> 8) / 16777215.0f;
+    return low + (high - low) * unit;
+}
+
+constexpr float kTwoPi = 6.2831853f;
+
+// The corners of the beam the game makes from start to end, in world coordinates.
+Polygon beamOutline(const Vec2& start, const Vec2& end) {
+    const Vec2 d = end - start;
+    Vec2 n(-d.y, d.x);
+    const float len = n.length();
+    if (len != 0.0f) {
+        n = n / len;
+    }
+    const Vec2 h = n * kBeamWidth * 0.5f;
+    return Polygon{start - h, start + h, end + h, end - h};
+}
+
+// True when the outline lies between the walls, floor and ceiling and the contact pass would
+// find no vertex of it inside a ground piece, nor one of a ground piece inside it.
+bool isClearOfGround(const Polygon& outline) {
+    for (const Vec2& corner : outline) {
+        if (!(corner.x > 2.0f && corner.x < 58.0f && corner.y > 5.0f && corner.y < 38.0f)) {
+            return false;
+        }
+    }
+    for (const Level::Quad& piece : Level::kGround) {
+        const Polygon ground = piece.polygon();
+        for (const Vec2& corner : outline) {
+            if (pointInPolygon(ground, corner)) {
+                return false;
+            }
+        }
+        for (const Vec2& vertex : ground) {
+            if (pointInPolygon(outline, vertex)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void Scene::addGround() {
+    for (const Level::Quad& piece : Level::kGround) {
+        mPolygons.push_back(std::make_unique<Polygon>(piece.polygon()));
+        world.addStaticPolygon(mPolygons.back().get());
+    }
+}
+
+Physics::Body* Scene::addBeam(const Vec2& start, const Vec2& end) {
+    mPolygons.push_back(std::make_unique<Polygon>(beamOutline(start, end)));
+    mBodies.push_back(std::make_unique<Physics::Body>());
+    Physics::Body* body = mBodies.back().get();
+    body->setMass((start - end).length());
+    body->setShape(mPolygons.back().get());
+    beams.push_back(body);
+    world.addBody(body);
+    return body;
+}
+
+Physics::Spring* Scene::addSpring(Physics::Body* a, const Vec2& worldA, Physics::Body* b,
+                                  const Vec2& worldB) {
+    auto spring = std::make_unique<Physics::Spring>();
+    spring->mBodyA = a;
+    spring->mBodyB = b;
+    spring->mStiffness = kSpringStiffness;
+    spring->mDamping = kSpringDamping;
+    spring->mAnchorA = a->toLocal(worldA);
+    spring->mAnchorB = b->toLocal(worldB);
+    spring->mRestLength = (a->toWorld(spring->mAnchorA) - worldB).length();
+    Physics::Spring* result = spring.get();
+    mMotors.push_back(std::move(spring));
+    world.addMotor(result);
+    return result;
+}
+
+Spinner* Scene::addEngine(Physics::Body* body, const Vec2& worldPoint) {
+    auto engine = std::make_unique<Spinner>();
+    engine->mBody = body;
+    engine->mAxle = body->toLocal(worldPoint);
+    engine->mDriveTorque = body->mMass * kDriveTorquePerMass;
+    engine->mMaxSpeed = kEngineMaxSpeed;
+    Spinner* result = engine.get();
+    mMotors.push_back(std::move(engine));
+    world.addMotor(result);
+    result->mEnabled = true;
+    return result;
+}
+
+void Scene::run(int steps, float dt) {
+    for (int i = 0; i < steps; ++i) {
+        world.step(dt);
+    }
+}
+
+void dropBeams(Scene& scene, int count, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    for (int made = 0; made < count;) {
+        const Vec2 centre(uniform(random, 4.0f, 56.0f), uniform(random, 8.0f, 36.0f));
+        const float length = uniform(random, 2.0f, 16.0f);
+        const float angle = uniform(random, 0.0f, kTwoPi);
+        const Vec2 half(0.5f * length * std::cos(angle), 0.5f * length * std::sin(angle));
+        // A beam drawn into the ground would be pushed out, not dropped: draw it again.
+        if (isClearOfGround(beamOutline(centre - half, centre + half))) {
+            scene.addBeam(centre - half, centre + half);
+            ++made;
+        }
+    }
+}
+
+void dropMachines(Scene& scene, int count, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    for (int i = 0; i < count; ++i) {
+        const Vec2 corner(uniform(random, 6.0f, 46.0f), uniform(random, 12.0f, 26.0f));
+        const float length = uniform(random, 3.0f, 8.0f);
+        const float rise = uniform(random, -3.0f, 3.0f);
+        // A lying beam and a second one above it, joined near their right ends.
+        Physics::Body* a = scene.addBeam(corner, corner + Vec2(length, rise));
+        Physics::Body* b =
+            scene.addBeam(corner + Vec2(1.0f, 5.0f), corner + Vec2(length, 5.0f - rise));
+        scene.addSpring(a, a->toWorld(Vec2(0.4f * length, 0.0f)), b,
+                        b->toWorld(Vec2(0.4f * length, 0.0f)));
+        if (i % 2 == 0) {
+            scene.addEngine(a, a->mCurrent.position);
+        }
+    }
+}
+
+} // namespace Scenes

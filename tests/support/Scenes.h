@@ -1,0 +1,64 @@
+// Physics scenes shared by the physics tests and the physics benchmark: the level's ground, beams,
+// springs and engines made exactly the way the game makes them, and seeded piles of them.
+//
+// A Scene owns its world and every object in it; the objects live as long as the scene.
+#pragma once
+
+#include "physics/Body.h"
+#include "physics/PhysicsSystem.h"
+#include "physics/Spinner.h"
+#include "physics/Spring.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Scenes {
+
+// Width of every beam, world units.
+constexpr float kBeamWidth = 2.0f;
+// The game's springs and engines.
+constexpr float kSpringStiffness = 900.0f;
+constexpr float kSpringDamping = 4.0f;
+constexpr float kDriveTorquePerMass = -50.0f;
+constexpr float kEngineMaxSpeed = 3.1415927f;
+// The frame of the scene runs: 60 steps per simulated second.
+constexpr float kFrameTime = 1.0f / 60.0f;
+
+class Scene {
+public:
+    Scene() = default;
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // The level's five ground pieces, in the game's order.
+    void addGround();
+    // A beam from start to end, as the game draws one: a clockwise rectangle kBeamWidth wide
+    // around the segment, mass = length, placed by setShape.
+    Physics::Body* addBeam(const Vec2& start, const Vec2& end);
+    // A relaxed spring between two world points on two bodies.
+    Physics::Spring* addSpring(Physics::Body* a, const Vec2& worldA, Physics::Body* b,
+                               const Vec2& worldB);
+    // An engine at a world point of a body, switched on once it is in the world.
+    Spinner* addEngine(Physics::Body* body, const Vec2& worldPoint);
+
+    void run(int steps, float dt = kFrameTime);
+
+    PhysicsSystem world;
+    std::vector<Physics::Body*> beams; // in creation order
+
+private:
+    std::vector<std::unique_ptr<Polygon>> mPolygons;
+    std::vector<std::unique_ptr<Physics::Body>> mBodies;
+    std::vector<std::unique_ptr<Physics::Motor>> mMotors;
+};
+
+// The benchmark's pile: count beams of random direction, length in [2, 16] and centres spread over
+// x in [4, 56] and y in [8, 36], the same for the same seed.
+void dropBeams(Scene& scene, int count, std::uint32_t seed);
+
+// count small machines spread over the level: pairs of beams joined by a spring, every other one
+// with an engine on its first beam; the same for the same seed.
+void dropMachines(Scene& scene, int count, std::uint32_t seed);
+
+} // namespace Scenes
