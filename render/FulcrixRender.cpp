@@ -31,9 +31,6 @@ const char* const kCaption = "Fulcrix";
 constexpr double kWorldSize = 60.0;
 constexpr double kViewDepth = 100.0;
 
-// The text's face size in points, at the resolution of 72 dots per inch FaceSize assumes.
-constexpr unsigned kFaceSize = 144;
-
 // The ground image repeats every 10 world units: texture coordinate = world coordinate * 0.1.
 constexpr float kGroundTexScale = 0.1f;
 
@@ -124,12 +121,12 @@ void Fulcrix::initPresentation(SDLKernel* kernel) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    // Font. After a reported failure the game runs on with this font; it then draws nothing.
+    // Font: 144 points at FaceSize's default 72 dots per inch, so a font unit is a pixel of the
+    // face. After a reported failure the game runs on with this font; it then draws nothing.
     Logger::instance().write("Loading Font");
     mFont = new FTGLTextureFont("font.ttf");
     ASSERT(!mFont->Error(), "Error loading font.");
     ASSERT(mFont->FaceSize(144), "Failed to set font facesize.");
-    static_assert(kFaceSize == 144, "the check above states the face size");
 }
 
 void Fulcrix::deleteFont() {
