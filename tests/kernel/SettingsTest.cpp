@@ -47,6 +47,10 @@ struct LineCase {
     std::vector<std::string> checks; // reported by the lookup of key
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class SettingsLines : public testing::TestWithParam<LineCase> {};
 
 TEST_P(SettingsLines, GiveTheValueAndTheReports) {

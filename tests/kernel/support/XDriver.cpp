@@ -1,6 +1,7 @@
 #include "XDriver.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -44,7 +45,7 @@ XDriver::~XDriver() {
     }
 }
 
-Window XDriver::find(const std::string& title) {
+XWindow XDriver::find(const std::string& title) {
     Window root, parent, *children = nullptr;
     unsigned count = 0;
     Window found = 0;
@@ -64,7 +65,7 @@ Window XDriver::find(const std::string& title) {
     return found;
 }
 
-Window XDriver::waitFor(const std::string& title, double timeoutSeconds) {
+XWindow XDriver::waitFor(const std::string& title, double timeoutSeconds) {
     Window window = 0;
     waitUntil(timeoutSeconds, [&] { return (window = find(title)) != 0; });
     return window;
@@ -74,7 +75,7 @@ bool XDriver::waitGone(const std::string& title, double timeoutSeconds) {
     return waitUntil(timeoutSeconds, [&] { return find(title) == 0; });
 }
 
-bool XDriver::waitFocus(Window window, double timeoutSeconds) {
+bool XDriver::waitFocus(XWindow window, double timeoutSeconds) {
     return waitUntil(timeoutSeconds, [&] {
         Window focus;
         int revert;
@@ -83,7 +84,7 @@ bool XDriver::waitFocus(Window window, double timeoutSeconds) {
     });
 }
 
-std::string XDriver::property(Window window, const char* name) {
+std::string XDriver::property(XWindow window, const char* name) {
     Atom type;
     int format;
     unsigned long count, after;
@@ -101,7 +102,7 @@ std::string XDriver::property(Window window, const char* name) {
     return value;
 }
 
-WindowBox XDriver::box(Window window) {
+WindowBox XDriver::box(XWindow window) {
     XWindowAttributes attributes{};
     XGetWindowAttributes(mDisplay, window, &attributes);
     int x = 0, y = 0;
@@ -110,7 +111,7 @@ WindowBox XDriver::box(Window window) {
     return {x, y, attributes.width, attributes.height};
 }
 
-unsigned long XDriver::pixel(Window window, int x, int y) {
+unsigned long XDriver::pixel(XWindow window, int x, int y) {
     // Read from the root: it shows what is on the screen, GL content included.
     const WindowBox at = box(window);
     XImage* image = XGetImage(mDisplay, DefaultRootWindow(mDisplay), at.x + x, at.y + y, 1, 1,
@@ -152,7 +153,7 @@ void XDriver::key(unsigned long keysym, bool shift) {
     XSync(mDisplay, False);
 }
 
-void XDriver::closeWindow(Window window) {
+void XDriver::closeWindow(XWindow window) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;

@@ -2,8 +2,11 @@
 // sends real pointer and key events through the XTest extension. Every wait is bounded.
 #pragma once
 
-#include <X11/Xlib.h>
 #include <string>
+
+// Xlib's own header defines macros (None, Status) that clash with other code; keep it out.
+struct _XDisplay;
+using XWindow = unsigned long; // an X window id; 0 for none
 
 struct WindowBox {
     int x, y, width, height; // on the root window, in pixels
@@ -18,19 +21,19 @@ public:
     XDriver& operator=(const XDriver&) = delete;
 
     bool ok() const { return mDisplay != nullptr; }
-    Display* display() const { return mDisplay; }
+    _XDisplay* display() const { return mDisplay; }
 
     // A viewable top-level window whose WM_NAME is exactly title, or 0.
-    Window find(const std::string& title);
-    Window waitFor(const std::string& title, double timeoutSeconds);
+    XWindow find(const std::string& title);
+    XWindow waitFor(const std::string& title, double timeoutSeconds);
     bool waitGone(const std::string& title, double timeoutSeconds);
     // True once the keyboard focus is on window.
-    bool waitFocus(Window window, double timeoutSeconds);
+    bool waitFocus(XWindow window, double timeoutSeconds);
 
-    std::string property(Window window, const char* name);
-    WindowBox box(Window window);
+    std::string property(XWindow window, const char* name);
+    WindowBox box(XWindow window);
     // The colour (0xRRGGBB) of one pixel of the window, as the screen shows it.
-    unsigned long pixel(Window window, int x, int y);
+    unsigned long pixel(XWindow window, int x, int y);
 
     void moveTo(int x, int y);
     void press(unsigned button);
@@ -42,8 +45,8 @@ public:
     // One key stroke; shift holds Shift around it.
     void key(unsigned long keysym, bool shift = false);
     // What a window manager sends when the user closes the window.
-    void closeWindow(Window window);
+    void closeWindow(XWindow window);
 
 private:
-    Display* mDisplay;
+    _XDisplay* mDisplay;
 };
