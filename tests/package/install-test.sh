@@ -3,8 +3,9 @@
 # the installed launcher starts the game with a fresh HOME on the X display of with-xvfb.
 #
 # Checks: the package's name, section and dependencies; the installed files (launcher, program,
-# run files, desktop entry, icons of the right sizes); the first start's per-user run directory
-# (copied config.cfg, links to the images and font, log.txt written there, the window "Fulcrix");
+# run files, desktop entry, icons of the right sizes, manual page, copyright notes); the first
+# start's per-user run directory (copied config.cfg, links to the images and font, log.txt written
+# there, the window "Fulcrix");
 # a second start from a moved installation, which keeps the player's edited config.cfg and own
 # image and re-points the links; XDG_DATA_HOME choosing the run directory.
 #
@@ -74,6 +75,10 @@ check "program is executable" [ -x "$root1/$program_rel" ]
 for file in "${run_files[@]}"; do
     check "installed run file $file" [ -s "$root1/$data_rel/$file" ]
 done
+for doc in usr/share/man/man6/fulcrix.6.gz usr/share/doc/fulcrix/copyright; do
+    check "installed $doc" [ -s "$root1/$doc" ]
+done
+check "copyright names the font's licence" grep -q "Bitstream" "$root1/usr/share/doc/fulcrix/copyright"
 desktop=$root1/usr/share/applications/fulcrix.desktop
 check "desktop entry is valid" desktop-file-validate "$desktop"
 check "desktop entry starts the launcher" grep -qx "Exec=$(basename "$launcher_rel")" "$desktop"
