@@ -1,0 +1,224 @@
+// The kernel's main loop on a real SDL window, driven by a state that records every call.
+#include "kernel/AppState.h"
+#include "kernel/FrameTime.h"
+#include "kernel/SDLKernel.h"
+#include "support/TestProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const int sWidth = 160;
+const int sHeight = 120;
+
+class Recorder : public AppState {
+public:
+    std::vector<std::string> calls;
+    std::vector<float> dts;
+    std::function<void(SDLKernel*)> onInit;
+    std::function<void(SDLKernel*, int frame)> onUpdate;
+    SDLKernel* expected = nullptr;
+
+    void init(SDLKernel* k) override {
+        record(k, "init");
+        if (onInit) {
+            onInit(k);
+        }
+    }
+    void update(SDLKernel* k, float dt) override {
+        record(k, "update");
+        dts.push_back(dt);
+        if (onUpdate) {
+            onUpdate(k, static_cast<int>(dts.size()));
+        }
+    }
+    void render(SDLKernel* k) override { record(k, "render"); }
+    void cleanup(SDLKernel* k) override { record(k, "cleanup"); }
+    void keyDown(SDLKernel* k, int key) override { record(k, "keyDown " + std::to_string(key)); }
+    void keyUp(SDLKernel* k, int key) override { record(k, "keyUp " + std::to_string(key)); }
+    void mouseMotion(SDLKernel* k, unsigned x, unsigned y, int xrel, int yrel) override {
+        record(k, "motion " + std::to_string(x) + " " + std::to_string(y) + " " +
+                      std::to_string(xrel) + " " + std::to_string(yrel));
+    }
+    void mouseButtonDown(SDLKernel* k, unsigned button, unsigned x, unsigned y) override {
+        record(k, "down " + std::to_string(button) + " " + std::to_string(x) + " " +
+                      std::to_string(y));
+    }
+    void mouseButtonUp(SDLKernel* k, unsigned button, unsigned x, unsigned y) override {
+        record(k,
+               "up " + std::to_string(button) + " " + std::to_string(x) + " " + std::to_string(y));
+    }
+
+private:
+    void record(SDLKernel* k, const std::string& call) {
+        EXPECT_EQ(k, expected) << call << " did not receive the calling kernel";
+        calls.push_back(call);
+    }
+};
+
+// Every kernel of this suite reads its config.cfg from one temporary working directory.
+class KernelLoop : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sDir = new TempDir;
+        writeFile(sDir->file("config.cfg"), "ScreenWidth: " + std::to_string(sWidth) +
+                                                "\nScreenHeight: " + std::to_string(sHeight) +
+                                                "\nFullscreen: 0\n");
+        ASSERT_EQ(chdir(sDir->path().c_str()), 0);
+    }
+    static void TearDownTestSuite() {
+        (void)!chdir("/");
+        delete sDir;
+    }
+
+    // One kernel's life, as the entry point leads it.
+    void runKernel(Recorder& state) {
+        SDLKernel* kernel = new SDLKernel(&state);
+        state.expected = kernel;
+        kernel->run();
+        delete kernel;
+    }
+
+    static TempDir* sDir;
+};
+TempDir* KernelLoop::sDir = nullptr;
+
+// Empties SDL's queue of what the window system sent so far, so the test's events come first.
+void drainQueue() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+    }
+}
+
+void push(SDL_Event event) {
+    ASSERT_EQ(SDL_PushEvent(&event), 0);
+}
+SDL_Event key(Uint8 type, int sym) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.type = type;
+    e.key.keysym.sym = static_cast<SDLKey>(sym);
+    return e;
+}
+SDL_Event button(Uint8 type, Uint8 number, Uint16 x, Uint16 y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.type = type;
+    e.button.button = number;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+SDL_Event motion(Uint16 x, Uint16 y, Sint16 xrel, Sint16 yrel) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.xrel = xrel;
+    e.motion.yrel = yrel;
+    return e;
+}
+SDL_Event plain(Uint8 type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+}
+
+// The events of a frame reach the state in queue order with their arguments; a quit among them
+// is not passed on, the events after it still are, and that frame is completed.
+TEST_F(KernelLoop, DispatchesInQueueOrderAndAQuitCompletesItsFrame) {
+    Recorder state;
+    state.onInit = [](SDLKernel* kernel) {
+        EXPECT_EQ(kernel->getScreenWidth(), sWidth);
+        EXPECT_EQ(kernel->getScreenHeight(), sHeight);
+        EXPECT_EQ(SDL_GetVideoSurface()->w, sWidth);
+        EXPECT_EQ(SDL_GetVideoSurface()->h, sHeight);
+        drainQueue();
+        push(key(SDL_KEYDOWN, SDLK_a));
+        push(key(SDL_KEYUP, SDLK_a));
+        push(key(SDL_KEYDOWN, SDLK_UP));
+        push(key(SDL_KEYUP, SDLK_UP));
+        push(motion(65535, 7, -32768, 32767));
+        push(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_WHEELUP, 1, 2));
+        push(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_WHEELUP, 1, 2));
+        push(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_WHEELDOWN, 3, 4));
+        push(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_WHEELDOWN, 3, 4));
+        push(plain(SDL_ACTIVEEVENT));
+        push(plain(SDL_VIDEOEXPOSE));
+        push(plain(SDL_USEREVENT));
+        push(plain(SDL_QUIT));
+        push(key(SDL_KEYDOWN, SDLK_RETURN));
+        push(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 159, 119));
+    };
+    runKernel(state);
+    EXPECT_EQ(state.calls,
+              (std::vector<std::string>{"init", "keyDown 97", "keyUp 97", "keyDown 273",
+                                        "keyUp 273", "motion 65535 7 -32768 32767", "down 4 1 2",
+                                        "up 4 1 2", "down 5 3 4", "up 5 3 4", "keyDown 13",
+                                        "down 3 159 119", "update", "render", "cleanup"}));
+}
+
+TEST_F(KernelLoop, QuitFromUpdateEndsAfterThatFrame) {
+    Recorder state;
+    state.onUpdate = [](SDLKernel* kernel, int frame) {
+        if (frame == 3) {
+            kernel->quit();
+        }
+    };
+    runKernel(state);
+    EXPECT_EQ(state.calls, (std::vector<std::string>{"init", "update", "render", "update", "render",
+                                                     "update", "render", "cleanup"}));
+}
+
+TEST_F(KernelLoop, QuitDuringInitRunsNoFrame) {
+    Recorder state;
+    state.onInit = [](SDLKernel* kernel) { kernel->quit(); };
+    runKernel(state);
+    EXPECT_EQ(state.calls, (std::vector<std::string>{"init", "cleanup"}));
+}
+
+// The first frame counts from the end of init, so a slow init is not a long first frame.
+TEST_F(KernelLoop, FrameTimesStartAfterInit) {
+    const float sSlowInit = 1.0f; // seconds
+    Recorder state;
+    state.onInit = [&](SDLKernel*) {
+        std::this_thread::sleep_for(std::chrono::duration<float>(sSlowInit));
+    };
+    state.onUpdate = [](SDLKernel* kernel, int frame) {
+        if (frame == 5) {
+            kernel->quit();
+        }
+    };
+    runKernel(state);
+    ASSERT_EQ(state.dts.size(), 5u);
+    EXPECT_LT(state.dts[0], sSlowInit);
+    for (float dt : state.dts) {
+        EXPECT_GE(dt, 0.0f);
+    }
+}
+
+TEST(FrameTime, UnsignedMillisecondDifferenceInSeconds) {
+    const struct {
+        std::uint32_t now, last;
+        float seconds;
+    } cases[] = {
+        {1000, 1000, 0.0f},       // a frame under a millisecond
+        {1001, 1000, 0.001f},     // the resolution
+        {2500, 1000, 1.5f},       //
+        {5, 0xFFFFFFFBu, 0.01f},  // the tick count wrapped between the readings
+        {0, 0xFFFFFFFFu, 0.001f}, //
+        {0xFFFFFFFFu, 0, 4294967.295f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(frameSeconds(c.now, c.last), c.seconds) << c.now << " - " << c.last;
+    }
+}
+
+} // namespace
