@@ -380,6 +380,14 @@ def draw_icon(size):
 
 # ---------------------------------------------------------------------------------------------
 
+# The game's images by file name.
+OUTPUTS = {
+    "beam.png": draw_beam,
+    "spring.png": draw_spring,
+    "spinner.png": draw_spinner,
+    "ground.png": draw_ground,
+}
+
 
 def main():
     parser = argparse.ArgumentParser(description="Draws the game's images.")
@@ -389,12 +397,7 @@ def main():
                         help="also draw the application icon, SIZE by SIZE pixels (repeatable)")
     args = parser.parse_args()
 
-    outputs = {
-        "beam.png": draw_beam,
-        "spring.png": draw_spring,
-        "spinner.png": draw_spinner,
-        "ground.png": draw_ground,
-    }
+    outputs = dict(OUTPUTS)
     for size in args.icon:
         outputs["icon-%d.png" % size] = lambda size=size: draw_icon(size)
     for name, draw in outputs.items():
