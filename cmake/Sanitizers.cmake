@@ -1,0 +1,23 @@
+# Instrumented builds of the whole tree.
+#
+# FULCRIX_SANITIZE builds everything with AddressSanitizer (LeakSanitizer included) and
+# UndefinedBehaviorSanitizer, halting on the first error. FULCRIX_FUZZ adds libFuzzer's coverage
+# instrumentation (clang only) and builds the fuzz targets in fuzz/. Either must be chosen when the
+# build directory is configured, since it changes the flags of every target.
+option(FULCRIX_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(FULCRIX_FUZZ "Build the libFuzzer targets in fuzz/ (clang; implies FULCRIX_SANITIZE)" OFF)
+
+if(FULCRIX_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "FULCRIX_FUZZ needs clang: configure with CXX=clang++-14 CC=clang-14")
+    endif()
+    set(FULCRIX_SANITIZE ON)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+if(FULCRIX_SANITIZE)
+    set(FULCRIX_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
+                                -fno-omit-frame-pointer)
+    add_compile_options(${FULCRIX_SANITIZER_FLAGS})
+    add_link_options(${FULCRIX_SANITIZER_FLAGS})
+endif()

@@ -1,0 +1,229 @@
+// The game, without a window, driven by an arbitrary sequence of input events and updates.
+//
+// Each input is a window size followed by events: key presses and releases (the game's keys and
+// any other), pointer motion and presses and releases of buttons 1 to 5 at any pixel, inside the
+// window or far outside it, and updates with frame times from 0 to 0.1 s. After every event the
+// game's invariants must hold:
+// - the weight is the sum of the beams' masses (up to the rounding of its running sum);
+// - the cost never falls, except to 0 when the world is cleared;
+// - every beam, spring, engine and ground piece is in the world's lists exactly once, and the
+//   world lists nothing else;
+// - a drag or a spring in progress refers to a live beam, and so does every spring and engine;
+// - nothing the player did is NaN or infinite: pointer, anchors, totals, time, and every beam's
+//   state.
+#include "game/Fulcrix.h"
+#include "game/Keys.h"
+#include "kernel/Logger.h"
+#include "kernel/MessageBox.h"
+#include "physics/Body.h"
+#include "physics/PhysicsSystem.h"
+#include "physics/Spinner.h"
+#include "physics/Spring.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <list>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr float kMaxFrameTime = 0.1f; // seconds
+constexpr int kKeys[] = {Key::kEscape, Key::kReturn, Key::kSpace, Key::kB, Key::kG, Key::kDelete};
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "game fuzzer: %s\n", what);
+    std::abort();
+}
+
+void require(bool holds, const char* what) {
+    if (!holds) {
+        fail(what);
+    }
+}
+
+bool finite(const Vec2& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+bool finite(const Physics::BodyState& s) {
+    return finite(s.position) && finite(s.momentum) && std::isfinite(s.angle) &&
+           std::isfinite(s.angularMomentum);
+}
+
+// Each of the game's objects is listed by the world exactly once, and the world lists no other.
+template <typename World, typename Game> bool sameObjects(const World& world, const Game& game) {
+    std::vector<const void*> a(world.begin(), world.end());
+    std::vector<const void*> b(game.begin(), game.end());
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return a == b && std::adjacent_find(a.begin(), a.end()) == a.end();
+}
+
+bool isBeam(const Fulcrix& game, const Physics::Body* body) {
+    return std::find(game.mBeams.begin(), game.mBeams.end(), body) != game.mBeams.end();
+}
+
+// The bookkeeping the checks need between events.
+struct Watch {
+    float cost = 0.0f;
+    float weight = 0.0f;
+    // The rounding the running weight may have gathered since the last clear: each change adds up
+    // to one float rounding of a value no larger than the largest weight seen.
+    int weightChanges = 0;
+    float largestWeight = 0.0f;
+};
+
+void checkInvariants(const Fulcrix& game, Watch& watch, bool cleared) {
+    // Totals.
+    require(std::isfinite(game.mWeight) && std::isfinite(game.mCost) && std::isfinite(game.mTime),
+            "a total is not finite");
+    float mass = 0.0f;
+    for (const Physics::Body* beam : game.mBeams) {
+        mass += beam->mMass;
+    }
+    if (cleared) {
+        watch.weightChanges = 0;
+        watch.largestWeight = 0.0f;
+    }
+    if (game.mWeight != watch.weight) {
+        ++watch.weightChanges;
+    }
+    watch.weight = game.mWeight;
+    watch.largestWeight = std::max({watch.largestWeight, std::fabs(game.mWeight), mass});
+    // Both sums round once per term: the game's once per change, this one once per beam.
+    const float terms = 2.0f * watch.weightChanges + float(game.mBeams.size());
+    const float tolerance = terms * watch.largestWeight * FLT_EPSILON;
+    require(std::fabs(game.mWeight - mass) <= tolerance, "the weight is not the beams' mass");
+    if (cleared) {
+        require(game.mCost == 0.0f, "a clear left a cost");
+    } else {
+        require(game.mCost >= watch.cost, "the cost fell without a clear");
+    }
+    watch.cost = game.mCost;
+
+    // The world lists exactly the game's objects.
+    const PhysicsSystem& world = *game.mPhysics;
+    require(sameObjects(world.bodies(), game.mBeams), "the world's bodies are not the beams");
+    require(sameObjects(world.staticPolygons(), game.mGround),
+            "the world's polygons are not the ground");
+    std::list<const Physics::Motor*> motors(game.mSprings.begin(), game.mSprings.end());
+    motors.insert(motors.end(), game.mEngines.begin(), game.mEngines.end());
+    require(sameObjects(world.motors(), motors),
+            "the world's motors are not the springs and engines");
+    require(game.mGround.size() == 5, "the level does not have its five ground pieces");
+
+    // References to beams.
+    require(!game.mDragBody || isBeam(game, game.mDragBody), "a drag holds a dead beam");
+    require(!game.mAttachingSpring || isBeam(game, game.mSpringBody),
+            "a spring drawing starts at a dead beam");
+    for (const Physics::Spring* spring : game.mSprings) {
+        require(isBeam(game, spring->mBodyA) && isBeam(game, spring->mBodyB),
+                "a spring holds a dead beam");
+        require(std::isfinite(spring->mRestLength) && finite(spring->mAnchorA) &&
+                    finite(spring->mAnchorB),
+                "a spring is not finite");
+    }
+    for (const Spinner* engine : game.mEngines) {
+        require(isBeam(game, engine->mBody), "an engine is on a dead beam");
+        require(finite(engine->mAxle), "an engine's axle is not finite");
+    }
+
+    // Nothing the player did is NaN.
+    require(finite(game.mMouse) && finite(game.mAnchor) && finite(game.mSpringAnchor),
+            "a tool point is not finite");
+    for (const Physics::Body* beam : game.mBeams) {
+        require(finite(beam->mCurrent) && std::isfinite(beam->mMass) &&
+                    std::isfinite(beam->mInverseInertia),
+                "a beam's state is not finite");
+    }
+}
+
+// A pixel coordinate: mostly inside a window of the given size, at times anywhere an SDL event
+// can carry (16 bits), so also far outside the window.
+unsigned pixel(FuzzedDataProvider& input, unsigned windowSize) {
+    if (input.ConsumeIntegralInRange(0, 7) == 0) {
+        return input.ConsumeIntegral<std::uint16_t>();
+    }
+    return input.ConsumeIntegralInRange<unsigned>(0, windowSize);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The game logs to log.txt in the working directory: the log is opened once, in a private
+    // directory where it goes nowhere; then the fuzzer's relative corpus paths hold again.
+    char dir[] = "/tmp/fulcrix-fuzz-game-XXXXXX";
+    char* const cwd = getcwd(nullptr, 0);
+    if (!cwd || !mkdtemp(dir) || chdir(dir) != 0 || symlink("/dev/null", "log.txt") != 0) {
+        std::abort();
+    }
+    Logger::instance();
+    if (chdir(cwd) != 0) {
+        std::abort();
+    }
+    std::free(cwd);
+    setMessageBoxHandler([](const std::string& caption, const std::string& text,
+                            MessageBoxButtons) -> MessageBoxResult {
+        std::fprintf(stderr, "%s\n%s\n", caption.c_str(), text.c_str());
+        fail("the game reported a failed check");
+    });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider input(data, size);
+    Fulcrix::sScreenWidth = input.ConsumeIntegralInRange<unsigned>(1, 2048);
+    Fulcrix::sScreenHeight = input.ConsumeIntegralInRange<unsigned>(1, 2048);
+    const unsigned width = Fulcrix::sScreenWidth, height = Fulcrix::sScreenHeight;
+
+    Fulcrix game;
+    game.createLevel(); // what init does apart from the presentation
+    Watch watch;
+    checkInvariants(game, watch, true);
+
+    while (input.remaining_bytes() > 0) {
+        bool cleared = false;
+        switch (input.ConsumeIntegralInRange(0, 6)) {
+        case 0: {
+            const int key = input.ConsumeBool() ? input.PickValueInArray(kKeys)
+                                                : input.ConsumeIntegral<std::int32_t>();
+            cleared = key == Key::kReturn;
+            game.keyDown(nullptr, key);
+            break;
+        }
+        case 1:
+            game.keyUp(nullptr, input.ConsumeIntegral<std::int32_t>());
+            break;
+        case 2: {
+            const unsigned x = pixel(input, width), y = pixel(input, height);
+            game.mouseMotion(nullptr, x, y, input.ConsumeIntegral<std::int16_t>(),
+                             input.ConsumeIntegral<std::int16_t>());
+            break;
+        }
+        case 3:
+        case 4: {
+            const bool down = input.ConsumeBool();
+            const unsigned button = input.ConsumeIntegralInRange<unsigned>(1, 5);
+            const unsigned x = pixel(input, width), y = pixel(input, height);
+            if (down) {
+                game.mouseButtonDown(nullptr, button, x, y);
+            } else {
+                game.mouseButtonUp(nullptr, button, x, y);
+            }
+            break;
+        }
+        default:
+            game.update(nullptr, input.ConsumeFloatingPointInRange(0.0f, kMaxFrameTime));
+            break;
+        }
+        checkInvariants(game, watch, cleared);
+    }
+    return 0;
+}
