@@ -73,6 +73,7 @@ bool PhysicsSystem::collideBodies() {
             if (mBroadPhase && mBroad.canSkip(index++, *polygon)) {
                 continue;
             }
+            ++mContactPasses;
             if (!collideBody(*body, *polygon, transform)) {
                 return false;
             }

@@ -13,6 +13,7 @@
 #include "physics/Polygon.h"
 #include "physics/Vec2.h"
 
+#include <cstddef>
 #include <list>
 
 namespace Physics {
@@ -41,6 +42,8 @@ public:
     // On by default. Off, the contact phase runs the pass of every body against every polygon.
     void setBroadPhase(bool on) { mBroadPhase = on; }
     bool broadPhase() const { return mBroadPhase; }
+    // How many body-polygon contact passes the steps have run, for tests and benchmarks.
+    std::size_t contactPasses() const { return mContactPasses; }
 
     // The contact pass of one body against one static polygon. Returns false when a correction
     // deeper than the step's limit ends the whole step.
@@ -65,5 +68,6 @@ private:
     std::list<Polygon*> mStaticPolygons;
     Vec2 mGravity;
     bool mBroadPhase = true;
+    std::size_t mContactPasses = 0;
     Physics::BroadPhase mBroad; // scratch of the contact phase
 };

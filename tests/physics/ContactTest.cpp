@@ -33,6 +33,7 @@ TEST(Contact, VertexInTheGroundIsPushedOutAndAnswered) {
     const Case cases[] = {
         {"falls at 2: leaves at 0.2", {0, -2}, {0, 0.2f}, 0.0f},
         {"also slides at 1: friction reverses the slide", {1, -2}, {-0.2f, 0.2f}, -2.4f},
+        {"approaches at exactly 0.1: answered", {0, -0.1f}, {0, 0.01f}, 0.0f},
         {"sinks slowly: only pushed out", {0, -0.05f}, {0, -0.05f}, 0.0f},
         {"rises: only pushed out", {0, 1}, {0, 1}, 0.0f},
     };
@@ -78,11 +79,23 @@ TEST(Contact, NormalTurnsWithTheBody) {
 }
 
 TEST(Contact, CorrectionDeeperThanOneEndsThePassBeforeAnyImpulse) {
-    Diamond d(Vec2(1, 5.5f), Vec2(0, -2)); // lowest vertex 1.5 deep
-    PhysicsSystem world;
-    EXPECT_FALSE(world.collideBody(&d.body, kFloor));
-    EXPECT_FLOAT_EQ(d.body.mCurrent.position.y, 7.0f);
-    EXPECT_EQ(d.body.mCurrent.momentum, Vec2(0, -2));
+    struct Case {
+        float depth; // of the lowest vertex
+        bool passGoesOn;
+        float velocityAfter;
+    };
+    const Case cases[] = {
+        {1.0f, true, 0.2f},  // exactly one unit: corrected and answered
+        {1.5f, false, -2.0f} // deeper: corrected, then the step ends
+    };
+    for (const Case& c : cases) {
+        Diamond d(Vec2(1, 7.0f - c.depth), Vec2(0, -2));
+        PhysicsSystem world;
+        EXPECT_EQ(world.collideBody(&d.body, kFloor), c.passGoesOn) << c.depth;
+        EXPECT_FLOAT_EQ(d.body.mCurrent.position.y, 7.0f) << c.depth;
+        EXPECT_NEAR(d.body.velocity().y, c.velocityAfter, 1e-6f) << c.depth;
+        EXPECT_EQ(d.body.velocity().x, 0.0f) << c.depth;
+    }
 }
 
 TEST(Contact, ImpulseUsesTheLeverOfTheContactPoint) {

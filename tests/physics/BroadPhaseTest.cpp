@@ -1,0 +1,104 @@
+// The broad phase of the contact pass changes nothing but the work done: every run must give
+// bit-for-bit the states of the pass that tests every body against every polygon.
+#include "support/Scenes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+namespace {
+
+using Physics::Body;
+using Scenes::Scene;
+
+// Everything a step writes into a body, compared as raw bytes.
+void expectSameBodies(const Scene& plain, const Scene& skipping, int step) {
+    ASSERT_EQ(plain.beams.size(), skipping.beams.size());
+    for (std::size_t i = 0; i < plain.beams.size(); ++i) {
+        const Body& p = *plain.beams[i];
+        const Body& s = *skipping.beams[i];
+        EXPECT_EQ(std::memcmp(&p.mCurrent, &s.mCurrent, sizeof p.mCurrent), 0)
+            << "body " << i << " after step " << step;
+        EXPECT_EQ(std::memcmp(&p.mPrevious, &s.mPrevious, sizeof p.mPrevious), 0)
+            << "body " << i << " after step " << step;
+        EXPECT_EQ(std::memcmp(&p.mForce, &s.mForce, sizeof p.mForce), 0) << "body " << i;
+        EXPECT_EQ(std::memcmp(&p.mTorque, &s.mTorque, sizeof p.mTorque), 0) << "body " << i;
+    }
+}
+
+TEST(BroadPhase, LongRunIsBitForBitThePlainPass) {
+    constexpr std::uint32_t kSeed = 20240611;
+    Scene plain;
+    Scene skipping;
+    for (Scene* scene : {&plain, &skipping}) {
+        scene->addGround();
+        Scenes::dropBeams(*scene, 40, kSeed);
+        Scenes::dropMachines(*scene, 24, kSeed); // 48 beams, 24 springs, 12 engines
+    }
+    plain.world.setBroadPhase(false);
+    ASSERT_TRUE(skipping.world.broadPhase());
+
+    // Frame times as uneven as the game's, up to four times the usual one.
+    std::mt19937 random(kSeed);
+    std::uniform_int_distribution<int> frames(1, 8);
+    for (int step = 1; step <= 4000; ++step) {
+        const float dt = static_cast<float>(frames(random)) / 120.0f;
+        plain.world.step(dt);
+        skipping.world.step(dt);
+        if (step % 500 == 0) {
+            expectSameBodies(plain, skipping, step);
+            if (HasFailure()) {
+                return;
+            }
+        }
+    }
+    // And the broad phase did spare most of the passes.
+    EXPECT_LT(skipping.world.contactPasses(), plain.world.contactPasses() / 2);
+}
+
+// A single body with a hand-made outline, stepped once with and once without the broad phase.
+struct OneStep {
+    Polygon outline;
+    Body body;
+    Scene scene;
+
+    OneStep(const Polygon& shape, const Vec2& position, bool broadPhase) : outline(shape) {
+        scene.addGround();
+        body.mShape = &outline;
+        body.setPosition(position);
+        scene.world.addBody(&body);
+        scene.world.setBroadPhase(broadPhase);
+        scene.world.step(Scenes::kFrameTime);
+    }
+};
+
+// The crossing test counts a point straight above a vertex where only one edge spans its x as
+// inside, however far above. The ramp has such vertices at x = 28 and x = 50; a body outline
+// can have them too. Those pairs are far apart by their boxes and must still not be skipped.
+TEST(BroadPhase, KeepsFarPairsOnAVertexColumnOfTheCrossingTest) {
+    struct Case {
+        const char* what;
+        Polygon outline;
+        Vec2 position;
+    };
+    const Case cases[] = {
+        {"body corner high above the ramp's vertex at x = 50",
+         {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}},
+         {51, 21}},
+        {"ramp vertex (15, 5) high above a corner column of a skewed body below the floor",
+         {{0, 2}, {2, 0}, {1, -1}, {-1, 1}},
+         {15, -5}},
+    };
+    for (const Case& c : cases) {
+        OneStep plain(c.outline, c.position, false);
+        OneStep skipping(c.outline, c.position, true);
+        EXPECT_NE(plain.body.mCurrent.position, c.position) << c.what << ": the quirk acts";
+        EXPECT_EQ(
+            std::memcmp(&plain.body.mCurrent, &skipping.body.mCurrent, sizeof plain.body.mCurrent),
+            0)
+            << c.what;
+    }
+}
+
+} // namespace
