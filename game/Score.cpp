@@ -25,7 +25,3 @@ float score(float weight, float cost) {
     q = q * static_cast<double>(kScoreScale);
     return static_cast<float>(weight / q);
 }
-
-bool isShowableScore(float weight, float cost) {
-    return std::isfinite(score(weight, cost));
-}

@@ -4,11 +4,11 @@
 #include "game/Keys.h"
 #include "kernel/MessageBox.h"
 #include "kernel/SDLKernel.h"
+#include "support/TestProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <unistd.h>
+#include <filesystem>
 
 namespace {
 
@@ -37,10 +37,10 @@ private:
 };
 
 TEST(GameEscape, QuitsTheKernelAfterTheCurrentFrame) {
-    char dir[] = "/tmp/fulcrix-escape-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    ASSERT_EQ(chdir(dir), 0);
-    std::ofstream("config.cfg") << "ScreenWidth: 320\nScreenHeight: 240\nFullscreen: 0\n";
+    TempDir dir;
+    const std::filesystem::path home = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    writeFile("config.cfg", "ScreenWidth: 320\nScreenHeight: 240\nFullscreen: 0\n");
     setMessageBoxHandler(
         [](const std::string& caption, const std::string& text, MessageBoxButtons) {
             ADD_FAILURE() << "message box " << caption << ": " << text;
@@ -59,6 +59,7 @@ TEST(GameEscape, QuitsTheKernelAfterTheCurrentFrame) {
         delete kernel;
         EXPECT_EQ(state.frames, c.frames) << "key " << c.key;
     }
+    std::filesystem::current_path(home);
 }
 
 } // namespace

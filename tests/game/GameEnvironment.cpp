@@ -3,9 +3,11 @@
 #include "GameFixture.h"
 
 #include "kernel/MessageBox.h"
+#include "support/TestProcess.h"
 
+#include <filesystem>
 #include <fstream>
-#include <unistd.h>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -13,15 +15,23 @@ namespace {
 class GameEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        char dir[] = "/tmp/fulcrix-game-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        ASSERT_EQ(chdir(dir), 0);
+        mHome = std::filesystem::current_path();
+        mDir = std::make_unique<TempDir>();
+        std::filesystem::current_path(mDir->path());
         setMessageBoxHandler(
             [](const std::string& caption, const std::string& text, MessageBoxButtons) {
                 ADD_FAILURE() << "message box " << caption << ": " << text;
                 return MessageBoxResult::Ignore;
             });
     }
+    void TearDown() override {
+        std::filesystem::current_path(mHome);
+        mDir.reset();
+    }
+
+private:
+    std::filesystem::path mHome;
+    std::unique_ptr<TempDir> mDir;
 };
 
 std::vector<std::string> logLines() {

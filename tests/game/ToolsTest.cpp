@@ -92,15 +92,20 @@ TEST_F(GameTest, ToolKeysBeforeTheFirstMouseEventTakeThePointerAtTheOrigin) {
 TEST_F(GameTest, ReleasesAreIgnoredWhileRunningOrFinishedAndCancelOutsideTheZone) {
     struct Case {
         const char* state;
+        unsigned button;
         bool paused, finished;
         Vec2 at;
         bool dragEnds, toolsCancelled;
     };
+    const unsigned left = MouseButton::kLeft, middle = MouseButton::kMiddle;
     const Case cases[] = {
-        {"editing, inside: only the drag ends", true, false, {12, 20}, true, false},
-        {"editing, outside: every tool is cancelled", true, false, kEmptyOutside, true, true},
-        {"running, outside: ignored", false, false, kEmptyOutside, false, false},
-        {"finished, outside: ignored", true, true, kEmptyOutside, false, false},
+        {"editing, inside: only the drag ends", left, true, false, {12, 20}, true, false},
+        {"editing, outside: every tool is cancelled", left, true, false, kEmptyOutside, true, true},
+        {"running, outside: ignored", left, false, false, kEmptyOutside, false, false},
+        {"finished, outside: ignored", left, true, true, kEmptyOutside, false, false},
+        {"middle, inside: ends nothing", middle, true, false, {12, 20}, false, false},
+        {"middle, outside: every tool is cancelled", middle, true, false, kEmptyOutside, true,
+         true},
     };
     for (const Case& c : cases) {
         GameSession t;
@@ -111,7 +116,7 @@ TEST_F(GameTest, ReleasesAreIgnoredWhileRunningOrFinishedAndCancelOutsideTheZone
         ASSERT_NE(t.game.mDragBody, nullptr);
         t.game.mPaused = c.paused;
         t.game.mFinished = c.finished;
-        t.release(MouseButton::kLeft, c.at);
+        t.release(c.button, c.at);
         EXPECT_EQ(t.game.mDragBody == nullptr, c.dragEnds) << c.state;
         EXPECT_EQ(t.game.mCreatingBeam, !c.toolsCancelled) << c.state;
         EXPECT_EQ(t.game.mAttachingSpring, !c.toolsCancelled) << c.state;
@@ -161,6 +166,8 @@ TEST_F(GameTest, LeftPressAndReleaseDrawABeamOnlyWhenItHasALength) {
         {"dragged across the zone", {9, 20}, {15, 20}, 6},
         {"released at the press point", {9, 20}, {9, 20}, 0},
         {"released outside the zone", {9, 20}, {30, 20}, 0},
+        // The zone limits the pointer, not the beam: its sides may stick out of the zone.
+        {"along the zone's top edge", {9, 29.5f}, {15, 29.5f}, 6},
     };
     for (const Case& c : cases) {
         GameSession t;
@@ -297,10 +304,20 @@ TEST_F(GameTest, DeletingNeverLowersTheCost) {
     keyAt(Key::kDelete, {12, 10}); // refused: it carries the spring
     EXPECT_EQ(game.mCost, cost);
     EXPECT_EQ(game.mWeight, 12.0f);
+
+    makeBeam({4, 26}, {10, 26}); // free: it goes, with its weight but none of the cost
+    keyAt(Key::kDelete, {7, 26});
+    EXPECT_EQ(game.mBeams.size(), 3u);
+    EXPECT_EQ(game.mWeight, 12.0f);
+    EXPECT_EQ(game.mCost, cost);
 }
 
 TEST_F(GameTest, DragPullsTheGrabbedPointTowardsThePointerOnlyWhileRunning) {
     Physics::Body* beam = makeBeam();
+    Physics::Body* other = makeBeam({10, 16}, {14, 16});
+    press(MouseButton::kLeft, {12, 16});
+    ASSERT_EQ(game.mDragBody, other);
+    // A press over another beam while dragging replaces the dragged beam.
     moveTo({12.75f, 10});
     press(MouseButton::kLeft, {12.75f, 10});
     ASSERT_EQ(game.mDragBody, beam);
