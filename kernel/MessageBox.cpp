@@ -3,11 +3,33 @@
 #include "kernel/platform/ConsoleMessageBox.h"
 #include "kernel/platform/X11MessageBox.h"
 
+#include <optional>
+
 namespace {
 
 MessageBoxHandler& installedHandler() {
     static MessageBoxHandler handler;
     return handler;
+}
+
+struct ScreenHooks {
+    std::function<void()> before;
+    std::function<void(MessageBoxResult)> after;
+};
+
+ScreenHooks& screenHooks() {
+    static ScreenHooks hooks;
+    return hooks;
+}
+
+// Shows the box on the X display, or on the terminal when there is none.
+MessageBoxResult showOnScreen(const std::string& caption, const std::string& text,
+                              MessageBoxButtons buttons, MessageBoxIcon icon) {
+    if (const std::optional<MessageBoxResult> answer =
+            showX11MessageBox(caption, text, buttons, icon)) {
+        return *answer;
+    }
+    return showConsoleMessageBox(caption, text, buttons);
 }
 
 } // namespace
@@ -20,14 +42,24 @@ void setMessageBoxHandler(MessageBoxHandler handler) {
     installedHandler() = std::move(handler);
 }
 
+void setMessageBoxScreenHooks(std::function<void()> before,
+                              std::function<void(MessageBoxResult answer)> after) {
+    screenHooks() = {std::move(before), std::move(after)};
+}
+
 MessageBoxResult showMessageBox(const std::string& caption, const std::string& text,
                                 MessageBoxButtons buttons, MessageBoxIcon icon) {
     if (const MessageBoxHandler& handler = installedHandler()) {
         return handler(caption, text, buttons);
     }
-    if (const std::optional<MessageBoxResult> answer =
-            showX11MessageBox(caption, text, buttons, icon)) {
-        return *answer;
+    // Copies: a hook may replace the hooks while it runs.
+    const ScreenHooks hooks = screenHooks();
+    if (hooks.before) {
+        hooks.before();
     }
-    return showConsoleMessageBox(caption, text, buttons);
+    const MessageBoxResult answer = showOnScreen(caption, text, buttons, icon);
+    if (hooks.after) {
+        hooks.after(answer);
+    }
+    return answer;
 }

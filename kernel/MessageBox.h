@@ -29,3 +29,10 @@ using MessageBoxHandler = std::function<MessageBoxResult(
 
 // Routes every later box to handler instead of the screen; an empty handler restores the real box.
 void setMessageBoxHandler(MessageBoxHandler handler);
+
+// Called just before every box that is put on the screen and just after it with the answer (not
+// around an installed handler). The kernel uses them to leave full screen while a box is up: a
+// full-screen SDL window holds the keyboard and the pointer, so the box could neither be seen nor
+// answered. Empty functions remove the hooks.
+void setMessageBoxScreenHooks(std::function<void()> before,
+                              std::function<void(MessageBoxResult answer)> after);

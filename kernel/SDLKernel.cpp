@@ -25,6 +25,26 @@ const int sBitsPerPixel = 32;
     std::abort();
 }
 
+// While a box is up the full-screen window gives way to a plain one: SDL's full-screen window holds
+// the keyboard and the pointer, so the box could neither be seen nor answered. After the answer
+// the window goes back to full screen, except after Abort: the process ends or a debugger stops
+// it, and the player should not be left on a full-screen window that no longer answers.
+void leaveFullScreenAroundBoxes() {
+    static bool left = false;
+    setMessageBoxScreenHooks(
+        [] {
+            SDL_Surface* screen = SDL_GetVideoSurface();
+            left = screen && (screen->flags & SDL_FULLSCREEN) && SDL_WM_ToggleFullScreen(screen);
+        },
+        [](MessageBoxResult answer) {
+            SDL_Surface* screen = SDL_GetVideoSurface();
+            if (left && screen && answer != MessageBoxResult::Abort) {
+                SDL_WM_ToggleFullScreen(screen);
+            }
+            left = false;
+        });
+}
+
 } // namespace
 
 SDLKernel::SDLKernel(AppState* state)
@@ -49,9 +69,13 @@ SDLKernel::SDLKernel(AppState* state)
     if (!mScreen) {
         fatalError("Error! Couldn't initialize screen.");
     }
+    if (mFullscreen) {
+        leaveFullScreenAroundBoxes();
+    }
 }
 
 SDLKernel::~SDLKernel() {
+    setMessageBoxScreenHooks(nullptr, nullptr);
     Logger::instance().write("Freeing main surface.");
     SDL_FreeSurface(mScreen);
     Logger::instance().write("Closing SDL.");

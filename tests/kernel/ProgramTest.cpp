@@ -9,6 +9,7 @@
 #include <X11/keysym.h>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <regex>
 #include <sys/wait.h>
 
@@ -141,6 +142,36 @@ TEST_F(Program, MissingConfigIsReportedAndGivesADesktopSizedWindow) {
     EXPECT_EQ(at.width, 1280);
     EXPECT_EQ(at.height, 1024);
     keyInto(window, XK_Escape);
+    EXPECT_EQ(finish(), "exit 0");
+    EXPECT_TRUE(inOrder(logMessages(dir), sKernelLines));
+}
+
+// Failed checks while the window is full screen (a missing font fails two): the full-screen
+// window gives way so that each box can be seen and take the keys, and comes back afterwards.
+TEST_F(Program, ReportsInFullScreenCanBeAnswered) {
+    writeFile(dir.file("config.cfg"), "ScreenWidth: 400\nScreenHeight: 300\nFullscreen: 1\n");
+    std::remove(dir.file("font.ttf").c_str());
+    start();
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(sTimeout);
+    int answered = 0;
+    while (answered < 2 && std::chrono::steady_clock::now() < deadline) {
+        const XWindow box = x.waitFor("Assertion failed", 0.2);
+        if (box && x.waitFocus(box, 1.0)) {
+            EXPECT_FALSE(x.fullScreenShown()) << "a box over a full-screen window";
+            x.key(XK_i);
+            ++answered;
+            x.waitGone("Assertion failed", 1.0);
+        }
+    }
+    ASSERT_EQ(answered, 2);
+
+    bool fullScreen = false;
+    while (!(fullScreen = x.fullScreenShown()) && std::chrono::steady_clock::now() < deadline) {
+        usleep(20000);
+    }
+    EXPECT_TRUE(fullScreen) << "the window did not return to full screen";
+    x.key(XK_Escape); // SDL holds the keyboard in full screen
     EXPECT_EQ(finish(), "exit 0");
     EXPECT_TRUE(inOrder(logMessages(dir), sKernelLines));
 }

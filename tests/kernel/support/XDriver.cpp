@@ -164,3 +164,23 @@ void XDriver::closeWindow(XWindow window) {
     XSendEvent(mDisplay, window, False, NoEventMask, &event);
     XSync(mDisplay, False);
 }
+
+bool XDriver::fullScreenShown() {
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    bool found = false;
+    if (!XQueryTree(mDisplay, DefaultRootWindow(mDisplay), &root, &parent, &children, &count)) {
+        return false;
+    }
+    const int screen = DefaultScreen(mDisplay);
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes a;
+        found = XGetWindowAttributes(mDisplay, children[i], &a) && a.map_state == IsViewable &&
+                a.override_redirect && a.width == DisplayWidth(mDisplay, screen) &&
+                a.height == DisplayHeight(mDisplay, screen);
+    }
+    if (children) {
+        XFree(children);
+    }
+    return found;
+}

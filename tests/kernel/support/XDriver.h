@@ -44,6 +44,9 @@ public:
     }
     // One key stroke; shift holds Shift around it.
     void key(unsigned long keysym, bool shift = false);
+    // True when a window without a window manager's frame (override-redirect) covers the whole
+    // screen: SDL 1.2 shows one behind its window while in full screen.
+    bool fullScreenShown();
     // What a window manager sends when the user closes the window.
     void closeWindow(XWindow window);
 
