@@ -16,6 +16,10 @@ namespace {
 
 const char* const sSettingsFileName = "config.cfg";
 const int sBitsPerPixel = 32;
+// The one SDL 1.2 video driver that offers OpenGL here. Without it SDL tries the others in turn
+// and, with no X display, ends up drawing on the terminal (libcaca), leaving it unusable after the
+// abort.
+const char* const sVideoDriver = "x11";
 
 // Shows the "SDLError" box with the message followed by SDL's reason, then ends the process.
 // Nothing after the failing step runs: no further log line, no SDL_Quit, no exit handlers.
@@ -59,6 +63,7 @@ SDLKernel::SDLKernel(AppState* state)
     }
 
     Logger::instance().write("Initializing SDL");
+    setenv("SDL_VIDEODRIVER", sVideoDriver, 1);
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) == -1) {
         fatalError("Couldn't initialize SDL.");
     }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <regex>
 #include <sys/wait.h>
 
@@ -119,6 +120,27 @@ TEST_F(Program, RefusedVideoModeShowsTheErrorAndAborts) {
     x.key(XK_Return);
     EXPECT_EQ(finish(), "signal " + std::to_string(SIGABRT));
     EXPECT_EQ(logMessages(dir), sStartLines);
+}
+
+// Without an X display SDL cannot start: the error goes to standard error, as the box would show
+// it, and the process aborts with the log ending where the kernel stopped.
+TEST_F(Program, WithoutADisplaySDLDoesNotStart) {
+    writeFile(dir.file("config.cfg"), "ScreenWidth: 400\nScreenHeight: 300\nFullscreen: 0\n");
+    const std::string errors = dir.file("stderr");
+    child.reset(new Child([&] {
+        unsetenv("DISPLAY");
+        const int in = open("/dev/null", O_RDONLY);
+        const int out = open(errors.c_str(), O_WRONLY | O_CREAT, 0600);
+        dup2(in, STDIN_FILENO);
+        dup2(out, STDOUT_FILENO);
+        dup2(out, STDERR_FILENO);
+        execIn(dir.path(), sProgram);
+    }));
+    EXPECT_EQ(finish(), "signal " + std::to_string(SIGABRT));
+    EXPECT_EQ(readFile(errors).rfind("SDLError\n\nCouldn't initialize SDL.", 0), 0u)
+        << readFile(errors);
+    EXPECT_EQ(logMessages(dir), (std::vector<std::string>{"Creating Fulcrix", "Reading config.cfg.",
+                                                          "Initializing SDL"}));
 }
 
 // Without config.cfg each report is answered with Ignore; the missing size is 0 by 0, which SDL
