@@ -3,11 +3,12 @@
 # the installed launcher starts the game with a fresh HOME on the X display of with-xvfb.
 #
 # Checks: the package's name, section and dependencies; the installed files (launcher, program,
-# run files, desktop entry, icons of the right sizes, manual page, copyright notes); the first
-# start's per-user run directory (copied config.cfg, links to the images and font, log.txt written
-# there, the window "Fulcrix");
-# a second start from a moved installation, which keeps the player's edited config.cfg and own
-# image and re-points the links; XDG_DATA_HOME choosing the run directory.
+# run files, desktop entry, icons of the right sizes, manual page, copyright notes, changelog); the
+# first start's per-user run directory (copied config.cfg, links to the images and font, log.txt
+# written there, the window "Fulcrix"); a second start from a moved installation, which keeps the
+# player's edited config.cfg and own image and link, and re-points the old and dangling links;
+# XDG_DATA_HOME choosing the run directory, where a dangling config.cfg gets the default; the menu
+# entry of cmake --install under a prefix with a space. Every path here has a space in it.
 #
 # Usage: install-test.sh BUILD_DIR   (with DISPLAY set; the build must be complete)
 set -euo pipefail
@@ -22,14 +23,15 @@ required_depends=(libsdl1.2debian libgl1 libgl1-mesa-dri libdevil1c2 libftgl2 li
 window_wait_tenths=300 # upper bounds of the polls below, in tenths of a second
 exit_wait_tenths=150
 
-scratch=$(mktemp -d)
+scratch="$(mktemp -d)/with space"
+mkdir "$scratch"
 game_pid=
 cleanup() {
     if [ -n "$game_pid" ]; then
         kill "$game_pid" 2>/dev/null || true
         wait "$game_pid" 2>/dev/null || true
     fi
-    rm -rf "$scratch"
+    rm -rf "$(dirname "$scratch")"
 }
 trap cleanup EXIT
 
@@ -75,13 +77,17 @@ check "program is executable" [ -x "$root1/$program_rel" ]
 for file in "${run_files[@]}"; do
     check "installed run file $file" [ -s "$root1/$data_rel/$file" ]
 done
-for doc in usr/share/man/man6/fulcrix.6.gz usr/share/doc/fulcrix/copyright; do
+for doc in usr/share/man/man6/fulcrix.6.gz usr/share/doc/fulcrix/copyright \
+    usr/share/doc/fulcrix/changelog.gz; do
     check "installed $doc" [ -s "$root1/$doc" ]
 done
 check "copyright names the font's licence" grep -q "Bitstream" "$root1/usr/share/doc/fulcrix/copyright"
+check "changelog is of the package's version" \
+    [ "$(zcat "$root1/usr/share/doc/fulcrix/changelog.gz" | head -n 1 | cut -d' ' -f2)" = \
+    "($(dpkg-deb -f "$deb" Version))" ]
 desktop=$root1/usr/share/applications/fulcrix.desktop
 check "desktop entry is valid" desktop-file-validate "$desktop"
-check "desktop entry starts the launcher" grep -qx "Exec=$(basename "$launcher_rel")" "$desktop"
+check "desktop entry starts the installed launcher" grep -qx "Exec=/$launcher_rel" "$desktop"
 check "desktop entry names the icon" grep -qx "Icon=fulcrix" "$desktop"
 icons=("$root1"/usr/share/icons/hicolor/*/apps/fulcrix.png)
 [ -f "${icons[0]}" ] || fail "no icon under share/icons/hicolor"
@@ -90,6 +96,17 @@ for icon in "${icons[@]}"; do
     actual=$(identify -format '%wx%h' "$icon" 2>/dev/null) || actual="not a picture"
     [ "$actual" = "$size" ] || fail "icon $size is $actual"
 done
+# cmake --install under a prefix off the PATH, with a space: the menu entry quotes the launcher.
+prefix="$scratch/own prefix"
+cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1 ||
+    { cat "$scratch/install.log" >&2; die "cmake --install failed"; }
+check "installed launcher under the prefix" [ -x "$prefix/games/fulcrix" ]
+prefix_desktop=$prefix/share/applications/fulcrix.desktop
+check "prefix: desktop entry is valid" desktop-file-validate "$prefix_desktop"
+check "prefix: desktop entry starts that launcher" \
+    grep -qxF "Exec=\"$prefix/games/fulcrix\"" "$prefix_desktop"
+check "prefix: desktop entry in the install manifest" \
+    grep -qxF "$prefix_desktop" "$build/install_manifest.txt"
 [ $failures -eq 0 ] || die "$failures fault(s) in the package; not starting it"
 
 # --- Starting the game -----------------------------------------------------------------------------
@@ -151,7 +168,7 @@ is_plain_file() {
     [ -f "$1" ] && [ ! -L "$1" ]
 }
 
-export HOME=$scratch/home
+export HOME="$scratch/home dir"
 unset XDG_DATA_HOME
 mkdir -p "$HOME"
 run=$HOME/.local/share/fulcrix
@@ -167,7 +184,8 @@ check "first start: log.txt in the run directory" grep -q "Initializing main sur
 quit_game
 check "first start: log closed normally" grep -q "Closing SDL." "$run/log.txt"
 
-# The player edits the settings and puts in an image of their own.
+# The player edits the settings, puts in an image of their own and links one of their own; a link
+# has come to lead nowhere.
 cat >"$run/config.cfg" <<'EOF'
 // my own settings
 ScreenWidth: 640
@@ -177,6 +195,11 @@ EOF
 cp "$run/config.cfg" "$scratch/edited.cfg"
 rm "$run/ground.png"
 cp "$root1/$data_rel/ground.png" "$run/ground.png"
+own_spinner="$scratch/my pictures/spinner.png"
+mkdir -p "$(dirname "$own_spinner")"
+cp "$root1/$data_rel/spinner.png" "$own_spinner"
+ln -sf "$own_spinner" "$run/spinner.png"
+ln -sf "$scratch/gone/spring.png" "$run/spring.png"
 
 # Second start, from the moved installation: the player's files stay, the links follow the move.
 start_game "$root2"
@@ -184,13 +207,17 @@ check "second start: edited window size" [ "$(window_size)" = 640x480 ]
 quit_game
 check "second start: edited config.cfg kept" cmp -s "$run/config.cfg" "$scratch/edited.cfg"
 check "second start: own ground.png kept" is_plain_file "$run/ground.png"
-check_links "$run" "$root2" beam.png spring.png spinner.png font.ttf
+check "second start: own spinner.png link kept" [ "$(readlink "$run/spinner.png")" = "$own_spinner" ]
+check_links "$run" "$root2" beam.png spring.png font.ttf
 
-# XDG_DATA_HOME moves the run directory.
-export XDG_DATA_HOME=$scratch/xdg
+# XDG_DATA_HOME moves the run directory; a config.cfg there that links to nothing gets the default.
+export XDG_DATA_HOME="$scratch/xdg data"
+mkdir -p "$XDG_DATA_HOME/fulcrix"
+ln -s "$scratch/gone/config.cfg" "$XDG_DATA_HOME/fulcrix/config.cfg"
 start_game "$root1"
 quit_game
-check "XDG_DATA_HOME: config.cfg copied there" [ -f "$XDG_DATA_HOME/fulcrix/config.cfg" ]
+check "XDG_DATA_HOME: default config.cfg in place of a dangling link" \
+    cmp -s "$XDG_DATA_HOME/fulcrix/config.cfg" "$root1/$data_rel/config.cfg"
 check "XDG_DATA_HOME: log.txt written there" grep -q "Closing SDL." "$XDG_DATA_HOME/fulcrix/log.txt"
 
 [ $failures -eq 0 ] || die "$failures check(s) failed"
