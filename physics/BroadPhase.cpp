@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Physics {
 
@@ -15,6 +16,9 @@ constexpr float kTransformRounding = 1.0f / 65536.0f;
 constexpr float kHeightRounding = 1.0f / 262144.0f;
 // Keeps the margin above zero near the origin, where the relative terms vanish.
 constexpr float kMinimumMargin = 1e-30f;
+// The smallest turn, as the sine of its angle, that the convexity test trusts: far above the
+// rounding of its double-precision cross products.
+constexpr double kMinimumTurn = 1e-6;
 
 bool spans(const Vec2& a, const Vec2& b, float x) {
     return (a.x < x && b.x > x) || (b.x < x && a.x > x);
@@ -35,6 +39,51 @@ bool onColumn(float x, const std::vector<float>& columns) {
     return false;
 }
 
+// Bit-for-bit equality, so that a NaN vertex matches itself and -0 does not match +0.
+bool sameVertices(const Polygon& a, const Polygon& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Vec2)) == 0;
+}
+
+// True only for a convex outline: every turn clearly the same way, and the edges' direction
+// going round once (their x components change sign exactly twice). Doubtful cases are false.
+bool isConvex(const Polygon& polygon) {
+    const std::size_t n = vertexCount(polygon);
+    if (n < 3) {
+        return false;
+    }
+    int leftTurns = 0;
+    int rightTurns = 0;
+    int directionChanges = 0;
+    float lastDx = 0.0f;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2& a = polygon[i];
+        const Vec2& b = polygon[nextVertex(i, n)];
+        const Vec2& c = polygon[nextVertex(nextVertex(i, n), n)];
+        const double ux = double(b.x) - double(a.x), uy = double(b.y) - double(a.y);
+        const double vx = double(c.x) - double(b.x), vy = double(c.y) - double(b.y);
+        const double turn = ux * vy - uy * vx;
+        const double scale = std::sqrt((ux * ux + uy * uy) * (vx * vx + vy * vy));
+        if (!(std::fabs(turn) > kMinimumTurn * scale)) {
+            return false; // a straight or doubtful corner, a repeated vertex, or a NaN
+        }
+        (turn > 0.0 ? leftTurns : rightTurns) += 1;
+        const float dx = b.x - a.x; // its sign is exact
+        if (dx != 0.0f) {
+            directionChanges += (lastDx != 0.0f && (dx > 0.0f) != (lastDx > 0.0f)) ? 1 : 0;
+            lastDx = dx;
+        }
+    }
+    // Close the loop: the first edge with an x component against the last one.
+    for (std::size_t i = 0; i < n; ++i) {
+        const float dx = polygon[nextVertex(i, n)].x - polygon[i].x;
+        if (dx != 0.0f) {
+            directionChanges += ((dx > 0.0f) != (lastDx > 0.0f)) ? 1 : 0;
+            break;
+        }
+    }
+    return (leftTurns == 0 || rightTurns == 0) && directionChanges == 2;
+}
+
 } // namespace
 
 void OutlineBounds::describe(const Polygon& polygon) {
@@ -44,6 +93,7 @@ void OutlineBounds::describe(const Polygon& polygon) {
     heightError = 0.0f;
     extent = 0.0f;
     oddColumns.clear();
+    riskyColumns.clear();
     for (std::size_t i = 0; i < n; ++i) {
         const Vec2& a = polygon[i];
         const Vec2& b = polygon[nextVertex(i, n)];
@@ -64,61 +114,94 @@ void OutlineBounds::describe(const Polygon& polygon) {
             oddColumns.push_back(a.x);
         }
     }
+    if (isConvex(polygon)) {
+        riskyColumns = oddColumns;
+    } else {
+        for (const Vec2& vertex : polygon) {
+            riskyColumns.push_back(vertex.x);
+        }
+    }
+}
+
+bool OutlineBounds::onOddColumn(float x) const {
+    return onColumn(x, oddColumns);
 }
 
 void BroadPhase::beginStep(const std::list<Polygon*>& staticPolygons) {
     mStatics.resize(staticPolygons.size());
     std::size_t i = 0;
     for (const Polygon* polygon : staticPolygons) {
-        mStatics[i++].describe(*polygon);
+        StaticPiece& piece = mStatics[i++];
+        OutlineBounds& bounds = piece.bounds;
+        bounds.describe(*polygon);
+        const float margin = kTransformRounding * bounds.extent + 2.0f * bounds.heightError;
+        piece.lowX = bounds.minX - margin;
+        piece.lowY = bounds.minY - margin;
+        piece.highX = bounds.maxX + margin;
+        piece.highY = bounds.maxY + margin;
     }
 }
 
-void BroadPhase::beginBody(const Body& body, const Transform& transform) {
-    mShapeVertices = body.mShape;
-    mShape.describe(*mShapeVertices);
-    moveBody(transform);
-}
+void BroadPhase::beginBody(std::size_t bodyIndex, const Body& body, const Transform& transform) {
+    if (bodyIndex >= mOutlines.size()) {
+        mOutlines.resize(bodyIndex + 1);
+    }
+    KnownOutline& known = mOutlines[bodyIndex];
+    const Polygon& outline = *body.mShape;
+    if (!sameVertices(known.vertices, outline)) {
+        known.vertices = outline;
+        known.bounds.describe(known.vertices);
+    }
+    mShape = &known.bounds;
 
-void BroadPhase::moveBody(const Transform& transform) {
     mTransform = transform;
-    mWorldVertices.clear();
-    mMinX = mMinY = INFINITY;
-    mMaxX = mMaxY = -INFINITY;
-    for (const Vec2& vertex : *mShapeVertices) {
-        const Vec2 w = mTransform.toWorld(vertex);
-        mWorldVertices.push_back(w);
-        include(mMinX, mMaxX, w.x);
-        include(mMinY, mMaxY, w.y);
+    mRotated.resize(vertexCount(outline));
+    mRotatedMinX = mRotatedMinY = INFINITY;
+    mRotatedMaxX = mRotatedMaxY = -INFINITY;
+    for (std::size_t i = 0; i < mRotated.size(); ++i) {
+        const Vec2 r = transform.rotate(outline[i]);
+        mRotated[i] = r;
+        include(mRotatedMinX, mRotatedMaxX, r.x);
+        include(mRotatedMinY, mRotatedMaxY, r.y);
     }
+    moveBody(transform.position);
+}
+
+void BroadPhase::moveBody(const Vec2& position) {
+    mTransform.position = position;
+    // Adding the position keeps the order of the turned vertices, so their box plus the position
+    // is the box of the world vertices; a NaN stays in it.
+    const float margin =
+        kTransformRounding * (std::fabs(position.x) + std::fabs(position.y) + mShape->extent) +
+        2.0f * mShape->heightError + kMinimumMargin;
+    mLowX = (mRotatedMinX + position.x) - margin;
+    mLowY = (mRotatedMinY + position.y) - margin;
+    mHighX = (mRotatedMaxX + position.x) + margin;
+    mHighY = (mRotatedMaxY + position.y) + margin;
 }
 
 bool BroadPhase::canSkip(std::size_t polygonIndex, const Polygon& polygon) const {
-    const OutlineBounds& other = mStatics[polygonIndex];
-    const Vec2& position = mTransform.position;
-    const float margin = kTransformRounding * (std::fabs(position.x) + std::fabs(position.y) +
-                                               mShape.extent + other.extent) +
-                         2.0f * (mShape.heightError + other.heightError) + kMinimumMargin;
+    const StaticPiece& other = mStatics[polygonIndex];
 
     // Apart by more than the margin; every comparison is false for a NaN, which keeps the pair.
-    const bool apart = mMaxX + margin < other.minX || mMinX - margin > other.maxX ||
-                       mMaxY + margin < other.minY || mMinY - margin > other.maxY;
+    const bool apart =
+        mHighX < other.lowX || mLowX > other.highX || mHighY < other.lowY || mLowY > other.highY;
     if (!apart) {
         return false;
     }
 
     // No body vertex on an odd column of the polygon...
-    if (!other.oddColumns.empty()) {
-        for (const Vec2& w : mWorldVertices) {
-            if (onColumn(w.x, other.oddColumns)) {
+    if (!other.bounds.oddColumns.empty()) {
+        for (const Vec2& r : mRotated) {
+            if (other.bounds.onOddColumn(r.x + mTransform.position.x)) {
                 return false;
             }
         }
     }
-    // ...and no polygon vertex, carried into the body's frame, on an odd column of the outline.
-    if (!mShape.oddColumns.empty()) {
+    // ...and no polygon vertex, carried into the body's frame, on a risky column of the outline.
+    if (!mShape->riskyColumns.empty()) {
         for (const Vec2& v : polygon) {
-            if (onColumn(mTransform.toLocal(v).x, mShape.oddColumns)) {
+            if (onColumn(mTransform.toLocal(v).x, mShape->riskyColumns)) {
                 return false;
             }
         }

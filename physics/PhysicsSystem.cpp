@@ -59,6 +59,7 @@ bool PhysicsSystem::collideBodies() {
     if (mBroadPhase) {
         mBroad.beginStep(mStaticPolygons);
     }
+    std::size_t bodyIndex = 0;
     for (Body* body : mBodies) {
         if (!body->isSimulated()) {
             continue;
@@ -66,19 +67,22 @@ bool PhysicsSystem::collideBodies() {
         // The contact pass moves a body but never turns it, so one transform serves all passes.
         Transform transform(body->mCurrent.position, body->mCurrent.angle);
         if (mBroadPhase) {
-            mBroad.beginBody(*body, transform);
+            mBroad.beginBody(bodyIndex, *body, transform);
         }
-        std::size_t index = 0;
+        ++bodyIndex;
+        std::size_t polygonIndex = 0;
         for (const Polygon* polygon : mStaticPolygons) {
-            if (mBroadPhase && mBroad.canSkip(index++, *polygon)) {
+            const std::size_t index = polygonIndex++;
+            if (mBroadPhase && mBroad.canSkip(index, *polygon)) {
                 continue;
             }
             ++mContactPasses;
-            if (!collideBody(*body, *polygon, transform)) {
+            const Vec2 before = transform.position;
+            if (!collideBody(*body, *polygon, transform, mBroadPhase ? &mBroad : nullptr, index)) {
                 return false;
             }
-            if (mBroadPhase) {
-                mBroad.moveBody(transform);
+            if (mBroadPhase && !(transform.position == before)) {
+                mBroad.moveBody(transform.position); // the pass moved the body
             }
         }
     }
@@ -112,14 +116,21 @@ bool PhysicsSystem::collideBody(Body* body, const Polygon& polygon) {
         return true;
     }
     Transform transform(body->mCurrent.position, body->mCurrent.angle);
-    return collideBody(*body, polygon, transform);
+    return collideBody(*body, polygon, transform, nullptr, 0);
 }
 
-bool PhysicsSystem::collideBody(Body& body, const Polygon& polygon, Transform& transform) {
+bool PhysicsSystem::collideBody(Body& body, const Polygon& polygon, Transform& transform,
+                                const Physics::BroadPhase* broad, std::size_t polygonIndex) {
+    const Physics::OutlineBounds* polygonBounds =
+        broad ? &broad->staticBounds(polygonIndex) : nullptr;
+    const Physics::OutlineBounds* shapeBounds = broad ? &broad->shapeBounds() : nullptr;
+    const Vec2* rotated = broad ? broad->rotatedOutline() : nullptr;
+
     // Vertices of the body inside the polygon: push the body out along the polygon's edge normal.
     for (std::size_t i = 0; i < vertexCount(*body.mShape); ++i) {
-        const Vec2 w = transform.toWorld((*body.mShape)[i]);
-        if (!pointInPolygon(polygon, w)) {
+        const Vec2 w =
+            rotated ? rotated[i] + transform.position : transform.toWorld((*body.mShape)[i]);
+        if ((polygonBounds && !polygonBounds->mayContain(w)) || !pointInPolygon(polygon, w)) {
             continue;
         }
         Contact contact;
@@ -137,7 +148,8 @@ bool PhysicsSystem::collideBody(Body& body, const Polygon& polygon, Transform& t
     // Vertices of the polygon inside the body: move the body's boundary onto the vertex.
     for (std::size_t j = 0; j < vertexCount(polygon); ++j) {
         const Vec2 local = transform.toLocal(polygon[j]);
-        if (!pointInPolygon(*body.mShape, local)) {
+        if ((shapeBounds && !shapeBounds->mayContain(local)) ||
+            !pointInPolygon(*body.mShape, local)) {
             continue;
         }
         Vec2 localPoint;

@@ -60,8 +60,11 @@ private:
     bool collideBodies();
     void applyMotors();
     void integrateBodies(float dt);
-    // collideBody with the body's transform kept up to date through its corrections.
-    bool collideBody(Physics::Body& body, const Polygon& polygon, Physics::Transform& transform);
+    // collideBody with the body's transform kept up to date through its corrections. Given the
+    // broad phase (null: the plain pass), it takes the body's turned outline from it, and a point
+    // that the bounds of the polygon or of the outline prove outside skips the crossing test.
+    bool collideBody(Physics::Body& body, const Polygon& polygon, Physics::Transform& transform,
+                     const Physics::BroadPhase* broad, std::size_t polygonIndex);
 
     std::list<Physics::Body*> mBodies;
     std::list<Physics::Motor*> mMotors;

@@ -18,18 +18,21 @@ struct Transform {
     float cInv; // cos(-angle)
     float sInv; // sin(-angle)
 
-    Transform(const Vec2& position_, float angle)
-        : position(position_), c(static_cast<float>(std::cos(static_cast<double>(angle)))),
-          s(static_cast<float>(std::sin(static_cast<double>(angle)))),
-          cInv(static_cast<float>(std::cos(-static_cast<double>(angle)))),
-          sInv(static_cast<float>(std::sin(-static_cast<double>(angle)))) {}
+    Transform(const Vec2& position_, float angle) : position(position_) {
+        const double a = static_cast<double>(angle);
+        c = static_cast<float>(std::cos(a));
+        s = static_cast<float>(std::sin(a));
+        // The C library's cosine is even and its sine odd, exactly (a test holds it to that), so
+        // the cosine and sine of -angle need no calls of their own.
+        cInv = c;
+        sInv = -s;
+    }
 
     // Turns a body-local direction into world coordinates.
     Vec2 rotate(const Vec2& n) const { return Vec2(c * n.x - s * n.y, s * n.x + c * n.y); }
 
-    Vec2 toWorld(const Vec2& p) const {
-        return Vec2(c * p.x - s * p.y + position.x, s * p.x + c * p.y + position.y);
-    }
+    // The turned point plus the position: a caller that keeps rotate(p) gets the same floats.
+    Vec2 toWorld(const Vec2& p) const { return rotate(p) + position; }
 
     Vec2 toLocal(const Vec2& q) const {
         const Vec2 d = q - position;

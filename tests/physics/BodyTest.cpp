@@ -1,11 +1,13 @@
 // A rigid body: its defaults, outline and mass properties, transforms, velocities and impulses.
 #include "physics/Body.h"
+#include "physics/Transform.h"
 
 #include "support/Scenes.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -73,6 +75,23 @@ TEST(Body, TransformsRoundTripAtAQuarterTurn) {
     const Vec2 local = body.toLocal(world);
     EXPECT_NEAR(local.x, 1.0f, 1e-6f);
     EXPECT_NEAR(local.y, 0.0f, 1e-6f);
+}
+
+// toLocal turns by -angle. The transform takes cos(-angle) and sin(-angle) from the cosine and
+// sine of angle; that is exact only while the C library's cosine is even and its sine odd.
+TEST(Body, TransformOfTheNegatedAngleIsExact) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> small(-8.0f, 8.0f);
+    std::uniform_real_distribution<float> large(-1e6f, 1e6f);
+    int mismatches = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const float angle = i % 2 == 0 ? small(random) : large(random);
+        const Physics::Transform transform(Vec2(), angle);
+        volatile double negated = -static_cast<double>(angle); // no folding of sin(-x)
+        mismatches += transform.cInv != static_cast<float>(std::cos(negated)) ? 1 : 0;
+        mismatches += transform.sInv != static_cast<float>(std::sin(negated)) ? 1 : 0;
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(Body, PointVelocityAddsTheTurning) {
