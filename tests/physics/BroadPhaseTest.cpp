@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -98,6 +99,35 @@ TEST(BroadPhase, KeepsFarPairsOnAVertexColumnOfTheCrossingTest) {
             std::memcmp(&plain.body.mCurrent, &skipping.body.mCurrent, sizeof plain.body.mCurrent),
             0)
             << c.what;
+    }
+}
+
+// A point far outside a convex outline can be found inside only on its odd columns; a concave or
+// self-crossing outline may hide one on any vertex column, so all of them are watched.
+TEST(BroadPhase, WatchesEveryVertexColumnOfAnOutlineNotSurelyConvex) {
+    struct Case {
+        const char* what;
+        Polygon outline;
+        bool convex;
+    };
+    const Case cases[] = {
+        {"beam", {{-4, -1}, {-4, 1}, {4, 1}, {4, -1}}, true},
+        {"turned beam", {{-3, -2}, {-1, 1}, {3, 2}, {1, -1}}, true},
+        {"counter-clockwise triangle", {{0, 0}, {2, 0}, {1, 2}}, true},
+        {"L shape", {{0, 0}, {0, 3}, {1, 3}, {1, 1}, {3, 1}, {3, 0}}, false},
+        {"pentagram", {{0, 3}, {2, -3}, {-3, 1}, {3, 1}, {-2, -3}}, false},
+        {"straight corner", {{0, 0}, {0, 1}, {0, 2}, {2, 2}, {2, 0}}, false},
+        {"repeated vertex", {{0, 0}, {0, 2}, {2, 2}, {2, 2}, {2, 0}}, false},
+        {"two vertices", {{0, 0}, {1, 1}}, false},
+    };
+    for (const Case& c : cases) {
+        Physics::OutlineBounds bounds;
+        bounds.describe(c.outline);
+        std::vector<float> columns;
+        for (const Vec2& v : c.outline) {
+            columns.push_back(v.x);
+        }
+        EXPECT_EQ(bounds.riskyColumns, c.convex ? bounds.oddColumns : columns) << c.what;
     }
 }
 
