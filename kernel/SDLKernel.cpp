@@ -74,6 +74,10 @@ SDLKernel::SDLKernel(AppState* state)
     if (!mScreen) {
         fatalError("Error! Couldn't initialize screen.");
     }
+    // The size SDL opened: the setting, except that SDL gives a side of 0 the desktop's size. The
+    // game maps the pointer and the view with these, so they must not stay 0.
+    mScreenWidth = mScreen->w;
+    mScreenHeight = mScreen->h;
     if (mFullscreen) {
         leaveFullScreenAroundBoxes();
     }

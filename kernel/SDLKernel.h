@@ -23,6 +23,7 @@ public:
     // Ends the loop after the current frame has been completed.
     void quit();
 
+    // The window's size in pixels: the configured size (a side of 0 becomes the desktop's).
     int getScreenWidth() const { return mScreenWidth; }
     int getScreenHeight() const { return mScreenHeight; }
 

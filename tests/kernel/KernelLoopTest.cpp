@@ -67,14 +67,19 @@ class KernelLoop : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         sDir = new TempDir;
-        writeFile(sDir->file("config.cfg"), "ScreenWidth: " + std::to_string(sWidth) +
-                                                "\nScreenHeight: " + std::to_string(sHeight) +
-                                                "\nFullscreen: 0\n");
+        writeSizeConfig();
         ASSERT_EQ(chdir(sDir->path().c_str()), 0);
     }
     static void TearDownTestSuite() {
         (void)!chdir("/");
         delete sDir;
+    }
+
+    // The suite's window: sWidth by sHeight.
+    static void writeSizeConfig() {
+        writeFile(sDir->file("config.cfg"), "ScreenWidth: " + std::to_string(sWidth) +
+                                                "\nScreenHeight: " + std::to_string(sHeight) +
+                                                "\nFullscreen: 0\n");
     }
 
     // One kernel's life, as the entry point leads it.
@@ -202,6 +207,31 @@ TEST_F(KernelLoop, FrameTimesStartAfterInit) {
     for (float dt : state.dts) {
         EXPECT_GE(dt, 0.0f);
     }
+}
+
+// A side of 0 is opened at the desktop's size (the test display's 1280 by 1024), and the kernel
+// reports the size it opened, so the game never maps the pointer through a size of 0.
+TEST_F(KernelLoop, ZeroSizeGivesTheDesktopSizeAndReportsIt) {
+    const struct {
+        const char* config;
+        int width, height;
+    } cases[] = {
+        {"ScreenWidth: 0\nScreenHeight: 0\nFullscreen: 0\n", 1280, 1024},
+        {"ScreenWidth: 0\nScreenHeight: 100\nFullscreen: 0\n", 1280, 100},
+    };
+    for (const auto& c : cases) {
+        writeFile(sDir->file("config.cfg"), c.config);
+        Recorder state;
+        state.onInit = [&](SDLKernel* kernel) {
+            EXPECT_EQ(kernel->getScreenWidth(), c.width) << c.config;
+            EXPECT_EQ(kernel->getScreenHeight(), c.height) << c.config;
+            EXPECT_EQ(SDL_GetVideoSurface()->w, c.width) << c.config;
+            EXPECT_EQ(SDL_GetVideoSurface()->h, c.height) << c.config;
+            kernel->quit();
+        };
+        runKernel(state);
+    }
+    writeSizeConfig();
 }
 
 TEST(FrameTime, UnsignedMillisecondDifferenceInSeconds) {
