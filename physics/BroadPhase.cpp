@@ -129,9 +129,17 @@ bool OutlineBounds::onOddColumn(float x) const {
 
 void BroadPhase::beginStep(const std::list<Polygon*>& staticPolygons) {
     mStatics.resize(staticPolygons.size());
+    mStaticX.clear();
+    mStaticY.clear();
     std::size_t i = 0;
     for (const Polygon* polygon : staticPolygons) {
         StaticPiece& piece = mStatics[i++];
+        piece.firstVertex = mStaticX.size();
+        for (const Vec2& vertex : *polygon) {
+            mStaticX.push_back(vertex.x);
+            mStaticY.push_back(vertex.y);
+        }
+        piece.endVertex = mStaticX.size();
         OutlineBounds& bounds = piece.bounds;
         bounds.describe(*polygon);
         const float margin = kTransformRounding * bounds.extent + 2.0f * bounds.heightError;
@@ -156,14 +164,23 @@ void BroadPhase::beginBody(std::size_t bodyIndex, const Body& body, const Transf
 
     mTransform = transform;
     mRotated.resize(vertexCount(outline));
-    mRotatedMinX = mRotatedMinY = INFINITY;
-    mRotatedMaxX = mRotatedMaxY = -INFINITY;
+    float minX = INFINITY, minY = INFINITY;
+    float maxX = -INFINITY, maxY = -INFINITY;
+    float sum = 0.0f; // turns NaN or infinite with any coordinate that is not finite
     for (std::size_t i = 0; i < mRotated.size(); ++i) {
         const Vec2 r = transform.rotate(outline[i]);
         mRotated[i] = r;
-        include(mRotatedMinX, mRotatedMaxX, r.x);
-        include(mRotatedMinY, mRotatedMaxY, r.y);
+        minX = std::min(minX, r.x);
+        maxX = std::max(maxX, r.x);
+        minY = std::min(minY, r.y);
+        maxY = std::max(maxY, r.y);
+        sum += r.x + r.y;
     }
+    const bool finite = std::isfinite(sum);
+    mRotatedMinX = finite ? minX : NAN;
+    mRotatedMinY = finite ? minY : NAN;
+    mRotatedMaxX = finite ? maxX : NAN;
+    mRotatedMaxY = finite ? maxY : NAN;
     moveBody(transform.position);
 }
 
@@ -180,7 +197,7 @@ void BroadPhase::moveBody(const Vec2& position) {
     mHighY = (mRotatedMaxY + position.y) + margin;
 }
 
-bool BroadPhase::canSkip(std::size_t polygonIndex, const Polygon& polygon) const {
+bool BroadPhase::canSkip(std::size_t polygonIndex) const {
     const StaticPiece& other = mStatics[polygonIndex];
 
     // Apart by more than the margin; every comparison is false for a NaN, which keeps the pair.
@@ -198,10 +215,16 @@ bool BroadPhase::canSkip(std::size_t polygonIndex, const Polygon& polygon) const
             }
         }
     }
-    // ...and no polygon vertex, carried into the body's frame, on a risky column of the outline.
-    if (!mShape->riskyColumns.empty()) {
-        for (const Vec2& v : polygon) {
-            if (onColumn(mTransform.toLocal(v).x, mShape->riskyColumns)) {
+    // ...and no polygon vertex, carried into the body's frame, on a risky column of the outline
+    // (its x as Transform::toLocal computes it).
+    const std::vector<float>& risky = mShape->riskyColumns;
+    if (!risky.empty()) {
+        const Vec2& position = mTransform.position;
+        const float c = mTransform.cInv;
+        const float s = mTransform.sInv;
+        for (std::size_t j = other.firstVertex; j < other.endVertex; ++j) {
+            const float x = c * (mStaticX[j] - position.x) - s * (mStaticY[j] - position.y);
+            if (onColumn(x, risky)) {
                 return false;
             }
         }

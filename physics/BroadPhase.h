@@ -80,7 +80,7 @@ public:
     void moveBody(const Vec2& position);
     // True when the contact pass of the current body against the polygon at this index of the
     // list given to beginStep would find no vertex inside.
-    bool canSkip(std::size_t polygonIndex, const Polygon& polygon) const;
+    bool canSkip(std::size_t polygonIndex) const;
 
     // For the crossing tests of a pass that was not skipped.
     const OutlineBounds& staticBounds(std::size_t polygonIndex) const {
@@ -91,10 +91,12 @@ public:
     const Vec2* rotatedOutline() const { return mRotated.data(); }
 
 private:
-    // A static polygon's description and its box widened by its share of the pair margin.
+    // A static polygon's description, its box widened by its share of the pair margin, and
+    // where its vertices are in mStaticX and mStaticY.
     struct StaticPiece {
         OutlineBounds bounds;
         float lowX, lowY, highX, highY;
+        std::size_t firstVertex, endVertex;
     };
     // An outline's description together with the vertices it was made from.
     struct KnownOutline {
@@ -103,6 +105,7 @@ private:
     };
 
     std::vector<StaticPiece> mStatics;
+    std::vector<float> mStaticX, mStaticY; // every static vertex, polygon after polygon
     std::vector<KnownOutline> mOutlines;   // by place in the body list
     const OutlineBounds* mShape = nullptr; // the current body's outline, local
     Transform mTransform{Vec2(), 0.0f};

@@ -73,7 +73,7 @@ bool PhysicsSystem::collideBodies() {
         std::size_t polygonIndex = 0;
         for (const Polygon* polygon : mStaticPolygons) {
             const std::size_t index = polygonIndex++;
-            if (mBroadPhase && mBroad.canSkip(index, *polygon)) {
+            if (mBroadPhase && mBroad.canSkip(index)) {
                 continue;
             }
             ++mContactPasses;
