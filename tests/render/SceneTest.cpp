@@ -8,6 +8,7 @@
 #include "kernel/MessageBox.h"
 #include "kernel/SDLKernel.h"
 #include "physics/Body.h"
+#include "render/TextureFont.h"
 
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
@@ -107,6 +108,55 @@ TEST_F(SceneTest, StartsWithoutReports) {
     EXPECT_EQ(Fulcrix::sScreenHeight, unsigned(kWindowSize));
 }
 
+// What init leaves for every frame: the window's names, no system pointer, the world square on
+// the model-view matrix (the projection untouched), the sky, blending, four textures and the font.
+TEST_F(SceneTest, SetUpByInit) {
+    char* title = nullptr;
+    char* icon = nullptr;
+    SDL_WM_GetCaption(&title, &icon);
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_STREQ(title, "Fulcrix");
+    EXPECT_STREQ(icon, "Fulcrix");
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+
+    frame(); // the text's pushes and pops leave the mapping as it was
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+    // glOrtho(0, 60, 0, 60, 0, 100), column-major.
+    const GLfloat ortho[16] = {2 / 60.0f, 0, 0,           0, 0,  2 / 60.0f, 0,  0,
+                               0,         0, -2 / 100.0f, 0, -1, -1,        -1, 1};
+    const GLfloat identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    GLfloat modelView[16], projection[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_NEAR(modelView[i], ortho[i], 1e-6f) << "model-view element " << i;
+        EXPECT_EQ(projection[i], identity[i]) << "projection element " << i;
+    }
+
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ(std::vector<GLfloat>(clear, clear + 4), (std::vector<GLfloat>{0.5f, 0.5f, 1, 1}));
+    GLint source = 0, destination = 0;
+    glGetIntegerv(GL_BLEND_SRC, &source);
+    glGetIntegerv(GL_BLEND_DST, &destination);
+    EXPECT_EQ(source, GL_SRC_ALPHA);
+    EXPECT_EQ(destination, GL_ONE_MINUS_SRC_ALPHA);
+
+    const std::vector<std::uint32_t> textures = {game().mBeamTexture, game().mSpringTexture,
+                                                 game().mEngineTexture, game().mGroundTexture};
+    for (std::size_t i = 0; i < textures.size(); ++i) {
+        EXPECT_TRUE(glIsTexture(textures[i])) << "texture " << i;
+        for (std::size_t j = 0; j < i; ++j) {
+            EXPECT_NE(textures[i], textures[j]) << "textures " << j << " and " << i;
+        }
+    }
+    ASSERT_NE(game().mFont, nullptr);
+    EXPECT_TRUE(game().mFont->loaded());
+}
+
 TEST_F(SceneTest, SkyAndZonesByState) {
     struct Case {
         const char* state;
@@ -145,36 +195,58 @@ TEST_F(SceneTest, GroundIsTexturedAndRepeatsEvery10Units) {
         differentFromNeighbour += near(here, f.pixel(column + 1, row), 4) ? 0 : 1;
     }
     EXPECT_GT(differentFromNeighbour, 50) << "the floor looks flat, not textured";
+
+    // The tiling is anchored at the world origin, not at each piece: blocks of 20 by 20 pixels 10
+    // units apart show the same texels across pieces and upwards too.
+    struct Pair {
+        const char* where;
+        int column, row, otherColumn, otherRow; // bottom left pixels of the two blocks
+    };
+    const Pair pairs[] = {
+        {"left wall and ceiling", 0, 380, 100, 380},
+        {"ceiling and right wall", 480, 380, 580, 380},
+        {"left wall, upwards", 0, 100, 0, 200},
+        {"right wall, upwards", 580, 200, 580, 300},
+    };
+    const int block = 20;
+    int textured = 0;
+    for (const Pair& p : pairs) {
+        int differing = 0;
+        for (int dy = 0; dy < block; ++dy) {
+            for (int dx = 0; dx < block; ++dx) {
+                const Rgb here = f.pixel(p.column + dx, p.row + dy);
+                differing += near(here, f.pixel(p.otherColumn + dx, p.otherRow + dy), 3) ? 0 : 1;
+                textured += (dx > 0 && !near(here, f.pixel(p.column + dx - 1, p.row + dy), 4));
+            }
+        }
+        EXPECT_EQ(differing, 0) << p.where;
+    }
+    EXPECT_GT(textured, 50) << "the compared blocks are flat";
 }
 
 TEST_F(SceneTest, MachineElementsAtTheirPlaces) {
     Physics::Body* beam = addBeam({5, 20}, {15, 20});
-    const FrameReader& withBeam = frame();
+    const FrameReader withBeam = frame();
     const Rgb body = withBeam.at(10, 20);
     EXPECT_FALSE(near(body, kBuildZone, 20)) << body;
     EXPECT_GT(body.r, body.b + 40) << "not the girder's paint: " << body;
     EXPECT_TRUE(near(withBeam.at(10, 21.5f), kBuildZone)) << "the beam is 2 units wide";
     EXPECT_TRUE(near(withBeam.at(15.5f, 20), kBuildZone)) << "the beam ends at its end point";
-    const std::vector<std::uint8_t> beamOnly = withBeam.pixels();
 
     // An engine at (10, 20): a round sprite 2 by 2 units, transparent in its corners.
     game().mMouse = {10, 20};
     game().placeEngine(beam);
     game().mMouse = kPointerAside;
-    const FrameReader& withEngine = frame();
+    const FrameReader withEngine = frame();
     int changed = 0;
     for (int row = 190; row < 210; ++row) {
         for (int column = 90; column < 110; ++column) {
-            const std::uint8_t* before = &beamOnly[(row * kWindowSize + column) * 3];
-            const Rgb was{before[0], before[1], before[2]};
-            changed += near(withEngine.pixel(column, row), was, 4) ? 0 : 1;
+            changed += near(withEngine.pixel(column, row), withBeam.pixel(column, row), 4) ? 0 : 1;
         }
     }
     EXPECT_GT(changed, 150) << "the engine sprite covers its square";
     for (Vec2 corner : {Vec2{9.05f, 19.05f}, Vec2{10.95f, 20.95f}, Vec2{9.05f, 20.95f}}) {
-        const std::uint8_t* before =
-            &beamOnly[(int(corner.y * 10) * kWindowSize + int(corner.x * 10)) * 3];
-        EXPECT_TRUE(near(withEngine.at(corner.x, corner.y), Rgb{before[0], before[1], before[2]}))
+        EXPECT_TRUE(near(withEngine.at(corner.x, corner.y), withBeam.at(corner.x, corner.y)))
             << "the sprite's corner is transparent at " << corner.x << ", " << corner.y;
     }
     // Beyond the sprite nothing changed.
@@ -184,12 +256,7 @@ TEST_F(SceneTest, MachineElementsAtTheirPlaces) {
 TEST_F(SceneTest, SpringRunsFromAnchorToAnchor) {
     Physics::Body* a = addBeam({4, 26}, {8, 26});
     Physics::Body* b = addBeam({12, 14}, {16, 14});
-    const FrameReader& before = frame();
-    const std::vector<std::uint8_t> beamsOnly = before.pixels();
-    auto was = [&](Vec2 p) {
-        const std::uint8_t* q = &beamsOnly[(int(p.y * 10) * kWindowSize + int(p.x * 10)) * 3];
-        return Rgb{q[0], q[1], q[2]};
-    };
+    const FrameReader beamsOnly = frame();
 
     // From (6, 26) on a to (14, 14) on b.
     game().mSpringBody = a;
@@ -201,12 +268,12 @@ TEST_F(SceneTest, SpringRunsFromAnchorToAnchor) {
     int changedAlong = 0;
     for (float t = 0.2f; t < 0.8f; t += 0.01f) {
         const Vec2 p{6 + 8 * t, 26 - 12 * t};
-        changedAlong += near(after.at(p.x, p.y), was(p), 4) ? 0 : 1;
+        changedAlong += near(after.at(p.x, p.y), beamsOnly.at(p.x, p.y), 4) ? 0 : 1;
     }
     EXPECT_GT(changedAlong, 20) << "the coil shows along the spring";
     // A unit to the side of the ribbon (half a unit wide each way) nothing changed.
     for (Vec2 p : {Vec2{10.8f, 20.6f}, Vec2{9.2f, 19.4f}}) {
-        EXPECT_TRUE(near(after.at(p.x, p.y), was(p))) << p.x << ", " << p.y;
+        EXPECT_TRUE(near(after.at(p.x, p.y), beamsOnly.at(p.x, p.y))) << p.x << ", " << p.y;
     }
 }
 
