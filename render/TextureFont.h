@@ -29,18 +29,14 @@ public:
 
     FTPoint Render(const char* string, const int len = -1, FTPoint position = FTPoint(),
                    FTPoint spacing = FTPoint(), int renderMode = FTGL::RENDER_ALL) override {
-        if (!mLoaded) {
-            return position;
-        }
-        return FTTextureFont::Render(string, len, position, spacing, renderMode);
+        return mLoaded ? FTTextureFont::Render(string, len, position, spacing, renderMode)
+                       : position;
     }
 
     FTPoint Render(const wchar_t* string, const int len = -1, FTPoint position = FTPoint(),
                    FTPoint spacing = FTPoint(), int renderMode = FTGL::RENDER_ALL) override {
-        if (!mLoaded) {
-            return position;
-        }
-        return FTTextureFont::Render(string, len, position, spacing, renderMode);
+        return mLoaded ? FTTextureFont::Render(string, len, position, spacing, renderMode)
+                       : position;
     }
 
     bool loaded() const { return mLoaded; }
