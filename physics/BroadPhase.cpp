@@ -131,15 +131,23 @@ void BroadPhase::beginStep(const std::list<Polygon*>& staticPolygons) {
     mStatics.resize(staticPolygons.size());
     mStaticX.clear();
     mStaticY.clear();
+    constexpr float kNoVertex = NAN; // pads a group: equal to no column
     std::size_t i = 0;
     for (const Polygon* polygon : staticPolygons) {
         StaticPiece& piece = mStatics[i++];
-        piece.firstVertex = mStaticX.size();
-        for (const Vec2& vertex : *polygon) {
-            mStaticX.push_back(vertex.x);
-            mStaticY.push_back(vertex.y);
+        piece.firstGroup = mStaticX.size();
+        const std::size_t n = vertexCount(*polygon);
+        for (std::size_t first = 0; first < n; first += kLanes) {
+            Lanes x, y;
+            for (std::size_t lane = 0; lane < kLanes; ++lane) {
+                const bool real = first + lane < n;
+                x[lane] = real ? (*polygon)[first + lane].x : kNoVertex;
+                y[lane] = real ? (*polygon)[first + lane].y : kNoVertex;
+            }
+            mStaticX.push_back(x);
+            mStaticY.push_back(y);
         }
-        piece.endVertex = mStaticX.size();
+        piece.endGroup = mStaticX.size();
         OutlineBounds& bounds = piece.bounds;
         bounds.describe(*polygon);
         const float margin = kTransformRounding * bounds.extent + 2.0f * bounds.heightError;
@@ -216,16 +224,22 @@ bool BroadPhase::canSkip(std::size_t polygonIndex) const {
         }
     }
     // ...and no polygon vertex, carried into the body's frame, on a risky column of the outline
-    // (its x as Transform::toLocal computes it).
+    // (its x as Transform::toLocal computes it, four vertices at a time).
     const std::vector<float>& risky = mShape->riskyColumns;
     if (!risky.empty()) {
         const Vec2& position = mTransform.position;
         const float c = mTransform.cInv;
         const float s = mTransform.sInv;
-        for (std::size_t j = other.firstVertex; j < other.endVertex; ++j) {
-            const float x = c * (mStaticX[j] - position.x) - s * (mStaticY[j] - position.y);
-            if (onColumn(x, risky)) {
-                return false;
+        for (std::size_t j = other.firstGroup; j < other.endGroup; ++j) {
+            const Lanes x = c * (mStaticX[j] - position.x) - s * (mStaticY[j] - position.y);
+            LaneMask hit = {0, 0, 0, 0};
+            for (float column : risky) {
+                hit |= x == column;
+            }
+            for (std::size_t lane = 0; lane < kLanes; ++lane) {
+                if (hit[lane] != 0) {
+                    return false;
+                }
             }
         }
     }

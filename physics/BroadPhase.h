@@ -91,12 +91,17 @@ public:
     const Vec2* rotatedOutline() const { return mRotated.data(); }
 
 private:
+    // Four floats worked on at once, each lane exactly as a float alone (no contraction).
+    typedef float Lanes __attribute__((vector_size(16)));
+    typedef int LaneMask __attribute__((vector_size(16)));
+    static constexpr std::size_t kLanes = 4;
+
     // A static polygon's description, its box widened by its share of the pair margin, and
     // where its vertices are in mStaticX and mStaticY.
     struct StaticPiece {
         OutlineBounds bounds;
         float lowX, lowY, highX, highY;
-        std::size_t firstVertex, endVertex;
+        std::size_t firstGroup, endGroup;
     };
     // An outline's description together with the vertices it was made from.
     struct KnownOutline {
@@ -105,7 +110,9 @@ private:
     };
 
     std::vector<StaticPiece> mStatics;
-    std::vector<float> mStaticX, mStaticY; // every static vertex, polygon after polygon
+    // Every static vertex, polygon after polygon, four to a group; a polygon's last group is
+    // padded with NaN.
+    std::vector<Lanes> mStaticX, mStaticY;
     std::vector<KnownOutline> mOutlines;   // by place in the body list
     const OutlineBounds* mShape = nullptr; // the current body's outline, local
     Transform mTransform{Vec2(), 0.0f};
