@@ -2,6 +2,7 @@
 
 #include "physics/Body.h"
 #include "physics/Motor.h"
+#include "physics/PolygonQueries.h"
 
 namespace {
 
@@ -130,12 +131,13 @@ bool PhysicsSystem::collideBody(Body& body, const Polygon& polygon, Transform& t
     for (std::size_t i = 0; i < vertexCount(*body.mShape); ++i) {
         const Vec2 w =
             rotated ? rotated[i] + transform.position : transform.toWorld((*body.mShape)[i]);
-        if ((polygonBounds && !polygonBounds->mayContain(w)) || !pointInPolygon(polygon, w)) {
+        if ((polygonBounds && !polygonBounds->mayContain(w)) ||
+            !Physics::Queries::pointInPolygon(polygon, w)) {
             continue;
         }
         Contact contact;
         contact.body = &body;
-        closestBoundaryPoint(w, polygon, contact.point, contact.normal);
+        Physics::Queries::closestBoundaryPoint(w, polygon, contact.point, contact.normal);
         const Vec2 delta = contact.point - w;
         body.setPosition(body.mCurrent.position + delta);
         transform.position = body.mCurrent.position;
@@ -149,12 +151,12 @@ bool PhysicsSystem::collideBody(Body& body, const Polygon& polygon, Transform& t
     for (std::size_t j = 0; j < vertexCount(polygon); ++j) {
         const Vec2 local = transform.toLocal(polygon[j]);
         if ((shapeBounds && !shapeBounds->mayContain(local)) ||
-            !pointInPolygon(*body.mShape, local)) {
+            !Physics::Queries::pointInPolygon(*body.mShape, local)) {
             continue;
         }
         Vec2 localPoint;
         Vec2 localNormal;
-        closestBoundaryPoint(local, *body.mShape, localPoint, localNormal);
+        Physics::Queries::closestBoundaryPoint(local, *body.mShape, localPoint, localNormal);
         Contact contact;
         contact.body = &body;
         contact.point = transform.toWorld(localPoint);

@@ -2,9 +2,10 @@
 // body and a ground piece costs when nothing is skipped and nothing touches. The beam's two
 // transforms, the crossing tests of its 4 corners against the 5 ground pieces and of the 20
 // ground vertices against its outline, then gravity, drag and integration; no contact response,
-// so the beams fall through the ground.
+// so the beams fall through the ground. It uses the same inline crossing test as the contact pass.
 #include "Pile.h"
 
+#include "physics/PolygonQueries.h"
 #include "physics/Transform.h"
 
 #include <vector>
@@ -26,10 +27,12 @@ void stepFloor(FloorPile& pile, const Vec2& gravity) {
         const Polygon& outline = *beam.mShape;
         for (const Polygon& piece : pile.ground) {
             for (const Vec2& corner : outline) {
-                pile.inside += pointInPolygon(piece, transform.toWorld(corner)) ? 1 : 0;
+                pile.inside +=
+                    Physics::Queries::pointInPolygon(piece, transform.toWorld(corner)) ? 1 : 0;
             }
             for (const Vec2& vertex : piece) {
-                pile.inside += pointInPolygon(outline, transform.toLocal(vertex)) ? 1 : 0;
+                pile.inside +=
+                    Physics::Queries::pointInPolygon(outline, transform.toLocal(vertex)) ? 1 : 0;
             }
         }
         beam.addForce(gravity * beam.mMass);

@@ -94,6 +94,9 @@ TEST(ClosestBoundaryPoint, OutlineWithoutLengthGivesAZeroNormal) {
     closestBoundaryPoint(Vec2(0, 0), dot, point, normal);
     EXPECT_EQ(point, Vec2(3, 4));
     EXPECT_EQ(normal, Vec2(0, 0));
+    closestBoundaryPoint(Vec2(1, 1), Polygon{}, point, normal); // no vertex at all
+    EXPECT_EQ(point, Vec2(0, 0));
+    EXPECT_EQ(normal, Vec2(0, 0));
 }
 
 TEST(PolygonInertia, IsThatOfPointMassesAtTheVertices) {
