@@ -8,12 +8,21 @@
 // A body without a positive, finite mass or without outline vertices cannot be simulated: the
 // world leaves it out of contacts and integration (see isSimulated), and setMass and setShape
 // never divide by zero for it, so it never fills the world with NaN.
+//
+// The small operations are inline: the physics library passes its floating-point flags (no
+// contraction) to every target that uses it, so they compute the same floats everywhere.
 #pragma once
 
 #include "physics/Polygon.h"
 #include "physics/Vec2.h"
 
+#include <cmath>
+
 namespace Physics {
+
+inline bool isPositiveFinite(float value) {
+    return value > 0.0f && std::isfinite(value);
+}
 
 struct BodyState {
     Vec2 position;                // world position of the centre, the origin of the outline
@@ -31,26 +40,68 @@ public:
     // Centres the outline on the vertex average (changing the caller's polygon in place) and puts
     // the body there. The mass must be set first. An empty outline is stored as it is.
     void setShape(Polygon* shape);
-    void setPosition(const Vec2& position);
+    // The position of mCurrent; then mPrevious = mCurrent.
+    void setPosition(const Vec2& position) {
+        mCurrent.position = position;
+        mPrevious = mCurrent;
+    }
 
     Vec2 toWorld(const Vec2& local) const;
     Vec2 toLocal(const Vec2& world) const;
 
-    Vec2 velocity() const;
-    float angularVelocity() const;
-    Vec2 velocityAt(const Vec2& worldPoint) const;
+    // A fixed body reports no motion.
+    Vec2 velocity() const { return mFixed ? Vec2() : mInverseMass * mCurrent.momentum; }
+    float angularVelocity() const {
+        return mFixed ? 0.0f : mInverseInertia * mCurrent.angularMomentum;
+    }
+    Vec2 velocityAt(const Vec2& worldPoint) const {
+        if (mFixed) {
+            return Vec2();
+        }
+        const Vec2 v = velocity();
+        const float omega = angularVelocity();
+        const Vec2 r = worldPoint - mCurrent.position;
+        return Vec2(v.x - omega * r.y, v.y + omega * r.x);
+    }
 
-    void addForce(const Vec2& force);
-    void applyForceAt(const Vec2& force, const Vec2& worldPoint);
-    void applyImpulseAt(const Vec2& impulse, const Vec2& worldPoint);
-    void clearForces();
+    // A fixed body takes no force, torque or impulse.
+    void addForce(const Vec2& force) {
+        if (!mFixed) {
+            mForce += force;
+        }
+    }
+    void applyForceAt(const Vec2& force, const Vec2& worldPoint) {
+        if (!mFixed) {
+            mForce += force;
+            mTorque += cross(worldPoint - mCurrent.position, force);
+        }
+    }
+    void applyImpulseAt(const Vec2& impulse, const Vec2& worldPoint) {
+        if (!mFixed) {
+            mCurrent.momentum += impulse;
+            mCurrent.angularMomentum += cross(worldPoint - mCurrent.position, impulse);
+        }
+    }
+    void clearForces() {
+        mForce = Vec2();
+        mTorque = 0.0f;
+    }
 
     // Semi-implicit Euler on the momenta; leaves the accumulators as they are.
-    void integrate(float dt);
+    void integrate(float dt) {
+        mPrevious = mCurrent;
+        mCurrent.momentum += mForce * dt;
+        mCurrent.angularMomentum += mTorque * dt;
+        mCurrent.position += (mInverseMass * mCurrent.momentum) * dt;
+        mCurrent.angle += (mInverseInertia * mCurrent.angularMomentum) * dt;
+    }
 
     // True when the body has a positive, finite mass and inverse mass and an outline with
     // vertices: only such bodies meet the ground and are integrated.
-    bool isSimulated() const;
+    bool isSimulated() const {
+        return isPositiveFinite(mMass) && isPositiveFinite(mInverseMass) && mShape &&
+               vertexCount(*mShape) > 0;
+    }
 
     BodyState mPrevious;
     float mMass;

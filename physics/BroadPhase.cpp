@@ -236,10 +236,8 @@ bool BroadPhase::canSkip(std::size_t polygonIndex) const {
             for (float column : risky) {
                 hit |= x == column;
             }
-            for (std::size_t lane = 0; lane < kLanes; ++lane) {
-                if (hit[lane] != 0) {
-                    return false;
-                }
+            if ((hit[0] | hit[1] | hit[2] | hit[3]) != 0) {
+                return false;
             }
         }
     }
