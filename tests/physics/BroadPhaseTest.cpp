@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -56,6 +57,45 @@ TEST(BroadPhase, LongRunIsBitForBitThePlainPass) {
     }
     // And the broad phase did spare most of the passes.
     EXPECT_LT(skipping.world.contactPasses(), plain.world.contactPasses() / 2);
+}
+
+// Every speed-up of the contact pass (the broad phase, the turned outlines kept through a body's
+// passes, the inline polygon queries, one sine and cosine per transform) must leave every bit of
+// a long run as the plain pass first computed it. The digest below was taken from that first
+// plain pass; both ways of running must still give it.
+TEST(BroadPhase, LongRunGivesThePinnedStatesBothWays) {
+    constexpr std::uint64_t kPinnedDigest = 0x8456c5d25f2be91full;
+    constexpr std::uint32_t kSeed = 7;
+    for (bool broadPhase : {false, true}) {
+        Scene scene;
+        scene.addGround();
+        Scenes::dropBeams(scene, 60, kSeed);
+        Scenes::dropMachines(scene, 12, kSeed);
+        scene.world.setBroadPhase(broadPhase);
+
+        // FNV-1a over the bytes of every body's state, every 100 steps.
+        std::uint64_t digest = 14695981039346656037ull;
+        auto mix = [&digest](const void* data, std::size_t size) {
+            const auto* bytes = static_cast<const unsigned char*>(data);
+            for (std::size_t i = 0; i < size; ++i) {
+                digest = (digest ^ bytes[i]) * 1099511628211ull;
+            }
+        };
+        std::mt19937 random(kSeed);
+        std::uniform_int_distribution<int> frames(1, 8);
+        for (int step = 1; step <= 2000; ++step) {
+            scene.world.step(static_cast<float>(frames(random)) / 120.0f);
+            if (step % 100 == 0) {
+                for (const Body* body : scene.beams) {
+                    mix(&body->mCurrent, sizeof body->mCurrent);
+                    mix(&body->mPrevious, sizeof body->mPrevious);
+                    mix(&body->mForce, sizeof body->mForce);
+                    mix(&body->mTorque, sizeof body->mTorque);
+                }
+            }
+        }
+        EXPECT_EQ(digest, kPinnedDigest) << (broadPhase ? "with" : "without") << " the broad phase";
+    }
 }
 
 // A single body with a hand-made outline, stepped once with and once without the broad phase.

@@ -112,7 +112,10 @@ void Scene::run(int steps, float dt) {
 void dropBeams(Scene& scene, int count, std::uint32_t seed) {
     std::mt19937 random(seed);
     for (int made = 0; made < count;) {
-        const Vec2 centre(uniform(random, 4.0f, 56.0f), uniform(random, 8.0f, 36.0f));
+        // One draw per statement: the order of a call's arguments is the compiler's choice.
+        const float x = uniform(random, 4.0f, 56.0f);
+        const float y = uniform(random, 8.0f, 36.0f);
+        const Vec2 centre(x, y);
         const float length = uniform(random, 2.0f, 16.0f);
         const float angle = uniform(random, 0.0f, kTwoPi);
         const Vec2 half(0.5f * length * std::cos(angle), 0.5f * length * std::sin(angle));
@@ -127,7 +130,9 @@ void dropBeams(Scene& scene, int count, std::uint32_t seed) {
 void dropMachines(Scene& scene, int count, std::uint32_t seed) {
     std::mt19937 random(seed);
     for (int i = 0; i < count; ++i) {
-        const Vec2 corner(uniform(random, 6.0f, 46.0f), uniform(random, 12.0f, 26.0f));
+        const float x = uniform(random, 6.0f, 46.0f);
+        const float y = uniform(random, 12.0f, 26.0f);
+        const Vec2 corner(x, y);
         const float length = uniform(random, 3.0f, 8.0f);
         const float rise = uniform(random, -3.0f, 3.0f);
         // A lying beam and a second one above it, joined near their right ends.
