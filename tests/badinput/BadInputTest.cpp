@@ -188,12 +188,17 @@ protected:
     void start(bool otherUser) {
         uid_t uid = 0;
         gid_t gid = 0;
+        std::string program = kProgram;
         const bool drop = otherUser && geteuid() == 0;
         if (drop) {
             const passwd* nobody = getpwnam("nobody");
             ASSERT_NE(nobody, nullptr) << "no user nobody";
             uid = nobody->pw_uid;
             gid = nobody->pw_gid;
+            // The build tree may lie where that user cannot go: the program, which needs no file
+            // of the build tree, runs from a copy.
+            program = dir.file("fulcrix");
+            fs::copy_file(kProgram, program);
             // The player owns the folder and the files, and writes log.txt there.
             for (const auto& entry : fs::directory_iterator(dir.path())) {
                 ASSERT_EQ(chown(entry.path().c_str(), uid, gid), 0);
@@ -205,7 +210,7 @@ protected:
             if (drop && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) {
                 _exit(126);
             }
-            execIn(folder, kProgram);
+            execIn(folder, program);
         }));
     }
 
