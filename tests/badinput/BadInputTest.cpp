@@ -54,6 +54,9 @@ constexpr int kHeight = 300;
 const char* const kInitDone = "Creating Ground";
 const char* const kNormalEnd = "Deleting physicssystem";
 
+// The world shown over the whole window, in world units each way.
+constexpr float kWorldSize = 60;
+
 // The clear colour of every frame, (0.5, 0.5, 1.0).
 constexpr unsigned long kSky = 0x8080ff;
 // An element whose image did not load: its shape in the drawing colour, opaque white.
@@ -152,8 +155,8 @@ class View {
 public:
     View(XDriver& x, XWindow window) : mX(x), mWindow(window), mBox(x.box(window)) {}
 
-    int column(float x) const { return static_cast<int>(x * mBox.width / 60); }
-    int row(float y) const { return static_cast<int>(mBox.height - y * mBox.height / 60); }
+    int column(float x) const { return static_cast<int>(x * mBox.width / kWorldSize); }
+    int row(float y) const { return static_cast<int>(mBox.height - y * mBox.height / kWorldSize); }
     void moveTo(float x, float y) { mX.moveTo(mBox.x + column(x), mBox.y + row(y)); }
     unsigned long colour(float x, float y) { return mX.pixel(mWindow, column(x), row(y)); }
 
@@ -284,7 +287,6 @@ protected:
         // The sky above the level shows once init is done and frames are drawn.
         ASSERT_TRUE(view.waitColour(30, 33, kSky)) << "no frame shows the sky";
 
-        // A beam across the build zone, 12 units long; (10, 20) lies on it.
         const unsigned long zone = view.colour(10, 20);
         if (what == Play::CloseDrawingBeam) {
             view.moveTo(6, 20);
@@ -294,6 +296,7 @@ protected:
             x.closeWindow(window);
             return;
         }
+        // A beam across the build zone, 12 units long; (10, 20) lies on it.
         drawBeam(view, 4, 20, 16, 20);
         ASSERT_TRUE(view.waitChange(10, 20, zone)) << "no beam drawn";
         const unsigned long beam = view.colour(10, 20);
