@@ -142,6 +142,8 @@ int main(int argc, char** argv) {
                 built.springs, built.engines);
     std::printf("window %dx%d\n", kWindowWidth, kWindowHeight);
     std::printf("frames_measured %zu\n", probe.frameMs().size());
+    std::printf("simulated_s %.2f\n", probe.simulatedSeconds());
+    std::printf("beams_in_world_at_end %d\n", probe.beamsInWorld());
     std::printf("frame_median_ms %.3f\n", median(probe.frameMs()));
     std::printf("frame_p99_ms %.3f\n", percentile(probe.frameMs(), 0.99));
     std::printf("update_median_ms %.3f\n", median(probe.updateMs()));

@@ -2,7 +2,9 @@
 
 #include "game/Fulcrix.h"
 #include "game/Keys.h"
+#include "game/Level.h"
 #include "kernel/SDLKernel.h"
+#include "physics/Body.h"
 
 #include <ctime>
 #include <fstream>
@@ -40,6 +42,18 @@ long peakResidentKbNow() {
         }
     }
     return 0;
+}
+
+// Beams whose centre is finite and inside the world square: the machine has not blown apart.
+int countBeamsInWorld(const Fulcrix& game) {
+    int count = 0;
+    for (const Physics::Body* beam : game.mBeams) {
+        const Vec2& p = beam->mCurrent.position;
+        const bool inside = p.x >= 0.0f && p.x <= Level::kWorldSize && p.y >= 0.0f &&
+                            p.y <= Level::kWorldSize; // false for NaN
+        count += inside ? 1 : 0;
+    }
+    return count;
 }
 
 } // namespace
@@ -80,6 +94,8 @@ void FrameProbe::update(SDLKernel* kernel, float dt) {
         mCpuMsPerFrame = (processCpuMs() - mCpuStartMs) / mMeasuredFrames;
         mPeakResidentKb = peakResidentKbNow();
         mStillRunning = !mGame.mPaused && !mGame.mFinished;
+        mBeamsInWorld = countBeamsInWorld(mGame);
+        mSimulatedSeconds = mGame.mTime;
         kernel->quit();
     }
 

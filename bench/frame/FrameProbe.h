@@ -54,8 +54,11 @@ public:
     double cpuMsPerFrame() const { return mCpuMsPerFrame; }
     // Peak resident memory of the process at the end of the last frame, in kB (VmHWM).
     long peakResidentKb() const { return mPeakResidentKb; }
-    // Whether the run was still running (not finished) at the last frame.
+    // Whether the run was still running (not finished) at the last frame, how many beams then
+    // lay inside the world square with a finite position, and the run's simulated seconds.
     bool stillRunning() const { return mStillRunning; }
+    int beamsInWorld() const { return mBeamsInWorld; }
+    float simulatedSeconds() const { return mSimulatedSeconds; }
 
 private:
     Fulcrix& mGame;
@@ -76,4 +79,6 @@ private:
     double mCpuMsPerFrame = 0.0;
     long mPeakResidentKb = 0;
     bool mStillRunning = false;
+    int mBeamsInWorld = 0;
+    float mSimulatedSeconds = 0.0f;
 };
