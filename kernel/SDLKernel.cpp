@@ -16,6 +16,10 @@ namespace {
 
 const char* const sSettingsFileName = "config.cfg";
 const int sBitsPerPixel = 32;
+// X keeps a window's width and height in 16 bits, and SDL hands it a larger side cut to its low
+// 16 bits: 65536 becomes 0, which X answers with an error that ends the process without a box, and
+// 2147483647 becomes 65535. A larger side is refused like any mode SDL refuses.
+const int sMaxWindowSide = 65535; // pixels
 // The one SDL 1.2 video driver that offers OpenGL here. Without it SDL tries the others in turn
 // and, with no X display, ends up drawing on the terminal (libcaca), leaving it unusable after the
 // abort.
@@ -69,6 +73,10 @@ SDLKernel::SDLKernel(AppState* state)
     }
 
     Logger::instance().write("Initializing main surface");
+    if (mScreenWidth > sMaxWindowSide || mScreenHeight > sMaxWindowSide) {
+        SDL_SetError("A window side is at most %d pixels", sMaxWindowSide);
+        fatalError("Error! Couldn't initialize screen.");
+    }
     const Uint32 flags = SDL_OPENGL | (mFullscreen ? SDL_FULLSCREEN : 0);
     mScreen = SDL_SetVideoMode(mScreenWidth, mScreenHeight, sBitsPerPixel, flags);
     if (!mScreen) {

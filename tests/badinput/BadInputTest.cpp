@@ -425,10 +425,14 @@ std::vector<Case> settingsCases() {
                {XK_Escape}, {kScreenBox}),
         aborts("width 2147483647", config(sizeConfig("2147483647", "300")), {XK_Return},
                {kScreenBox}),
-        // X makes the window as tall as it can, 65535 pixels; OpenGL cannot draw into it, so it
-        // stays black, but the game runs and Escape ends it.
-        runs("height 2147483647", config(sizeConfig("400", "2147483647")), kNoKeys, kNoBoxes,
-             {kWidth, 65535}, Play::Quit),
+        aborts("height 2147483647", config(sizeConfig("400", "2147483647")), {XK_Return},
+               {kScreenBox}),
+        // X keeps sides in 16 bits; 65536 would reach it as 0.
+        aborts("width 65536", config(sizeConfig("65536", "300")), {XK_Return}, {kScreenBox}),
+        // The tallest window X can make; OpenGL cannot draw into it, so it stays black, but the
+        // game runs and Escape ends it.
+        runs("height 65535", config(sizeConfig("400", "65535")), kNoKeys, kNoBoxes, {kWidth, 65535},
+             Play::Quit),
         aborts("width -2147483648", config(sizeConfig("-2147483648", "300")), {XK_Return},
                {kScreenBox}),
         // Out of range: each counts as 0, so a desktop-sized window.
