@@ -427,6 +427,8 @@ std::vector<Case> settingsCases() {
                {kScreenBox}),
         aborts("height 2147483647", config(sizeConfig("400", "2147483647")), {XK_Return},
                {kScreenBox}),
+        // SDL keeps a row's bytes in 16 bits: 20000 pixels of 4 bytes do not fit.
+        aborts("width 20000", config(sizeConfig("20000", "300")), {XK_Return}, {kScreenBox}),
         // X keeps sides in 16 bits; 65536 would reach it as 0.
         aborts("width 65536", config(sizeConfig("65536", "300")), {XK_Return}, {kScreenBox}),
         // The tallest window X can make; OpenGL cannot draw into it, so it stays black, but the
