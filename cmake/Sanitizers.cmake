@@ -20,4 +20,9 @@ if(FULCRIX_SANITIZE)
                                 -fno-omit-frame-pointer)
     add_compile_options(${FULCRIX_SANITIZER_FLAGS})
     add_link_options(${FULCRIX_SANITIZER_FLAGS})
+    # GCC's flow analysis sees through the sanitizer checks badly and warns of uninitialised
+    # members deep inside the standard library's <regex> and <functional>; clang does not.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        add_compile_options(-Wno-maybe-uninitialized)
+    endif()
 endif()

@@ -11,6 +11,9 @@
 // - a drag or a spring in progress refers to a live beam, and so does every spring and engine;
 // - nothing the player did is NaN or infinite: pointer, anchors, totals, time, and every beam's
 //   state.
+//
+// With GAME_FUZZER_TRACE set in the environment, each event and every beam's state after it are
+// printed to standard error: run the fuzzer on one saved input to read what led to a finding.
 #include "game/Fulcrix.h"
 #include "game/Keys.h"
 #include "kernel/Logger.h"
@@ -36,6 +39,23 @@ namespace {
 
 constexpr float kMaxFrameTime = 0.1f; // seconds
 constexpr int kKeys[] = {Key::kEscape, Key::kReturn, Key::kSpace, Key::kB, Key::kG, Key::kDelete};
+
+bool sTrace = false;
+
+void trace(const Fulcrix& game, const char* event, double a = 0, double b = 0, double c = 0) {
+    if (!sTrace) {
+        return;
+    }
+    std::fprintf(stderr, "%-8s %g %g %g | mouse (%g, %g) paused %d finished %d weight %g cost %g\n",
+                 event, a, b, c, game.mMouse.x, game.mMouse.y, game.mPaused, game.mFinished,
+                 game.mWeight, game.mCost);
+    for (const Physics::Body* beam : game.mBeams) {
+        const Physics::BodyState& s = beam->mCurrent;
+        std::fprintf(stderr, "    beam %p mass %g at (%g, %g) angle %g momentum (%g, %g) spin %g\n",
+                     static_cast<const void*>(beam), beam->mMass, s.position.x, s.position.y,
+                     s.angle, s.momentum.x, s.momentum.y, s.angularMomentum);
+    }
+}
 
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "game fuzzer: %s\n", what);
@@ -157,6 +177,7 @@ unsigned pixel(FuzzedDataProvider& input, unsigned windowSize) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    sTrace = std::getenv("GAME_FUZZER_TRACE") != nullptr;
     // The game logs to log.txt in the working directory: the log is opened once, in a private
     // directory where it goes nowhere; then the fuzzer's relative corpus paths hold again.
     char dir[] = "/tmp/fulcrix-fuzz-game-XXXXXX";
@@ -182,6 +203,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fulcrix::sScreenWidth = input.ConsumeIntegralInRange<unsigned>(1, 2048);
     Fulcrix::sScreenHeight = input.ConsumeIntegralInRange<unsigned>(1, 2048);
     const unsigned width = Fulcrix::sScreenWidth, height = Fulcrix::sScreenHeight;
+    if (sTrace) {
+        std::fprintf(stderr, "window %u x %u\n", width, height);
+    }
 
     Fulcrix game;
     game.createLevel(); // what init does apart from the presentation
@@ -196,15 +220,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                 : input.ConsumeIntegral<std::int32_t>();
             cleared = key == Key::kReturn;
             game.keyDown(nullptr, key);
+            trace(game, "key", key);
             break;
         }
-        case 1:
-            game.keyUp(nullptr, input.ConsumeIntegral<std::int32_t>());
+        case 1: {
+            const int key = input.ConsumeIntegral<std::int32_t>();
+            game.keyUp(nullptr, key);
+            trace(game, "keyup", key);
             break;
+        }
         case 2: {
             const unsigned x = pixel(input, width), y = pixel(input, height);
             game.mouseMotion(nullptr, x, y, input.ConsumeIntegral<std::int16_t>(),
                              input.ConsumeIntegral<std::int16_t>());
+            trace(game, "motion", x, y);
             break;
         }
         case 3:
@@ -217,11 +246,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             } else {
                 game.mouseButtonUp(nullptr, button, x, y);
             }
+            trace(game, down ? "press" : "release", button, x, y);
             break;
         }
-        default:
-            game.update(nullptr, input.ConsumeFloatingPointInRange(0.0f, kMaxFrameTime));
+        default: {
+            const float dt = input.ConsumeFloatingPointInRange(0.0f, kMaxFrameTime);
+            game.update(nullptr, dt);
+            trace(game, "update", dt);
             break;
+        }
         }
         checkInvariants(game, watch, cleared);
     }

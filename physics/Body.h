@@ -31,6 +31,12 @@ struct BodyState {
     float angularMomentum = 0.0f; // angular velocity = angularMomentum * mInverseInertia
 };
 
+inline bool isFinite(const BodyState& s) {
+    return std::isfinite(s.position.x) && std::isfinite(s.position.y) &&
+           std::isfinite(s.momentum.x) && std::isfinite(s.momentum.y) && std::isfinite(s.angle) &&
+           std::isfinite(s.angularMomentum);
+}
+
 class Body {
 public:
     Body();
@@ -88,12 +94,23 @@ public:
     }
 
     // Semi-implicit Euler on the momenta; leaves the accumulators as they are.
+    //
+    // A spring too stiff for its light beam and a long frame make the step swing the body ever
+    // wider until its numbers overflow: a state that is no longer finite is not taken, and the
+    // body stays where it was, at rest, rather than carry infinities and NaN into every later
+    // step, test and drawing.
     void integrate(float dt) {
         mPrevious = mCurrent;
         mCurrent.momentum += mForce * dt;
         mCurrent.angularMomentum += mTorque * dt;
         mCurrent.position += (mInverseMass * mCurrent.momentum) * dt;
         mCurrent.angle += (mInverseInertia * mCurrent.angularMomentum) * dt;
+        if (!isFinite(mCurrent)) {
+            mCurrent.position = mPrevious.position;
+            mCurrent.angle = mPrevious.angle;
+            mCurrent.momentum = Vec2();
+            mCurrent.angularMomentum = 0.0f;
+        }
     }
 
     // True when the body has a positive, finite mass and inverse mass and an outline with
