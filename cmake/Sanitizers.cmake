@@ -25,4 +25,12 @@ if(FULCRIX_SANITIZE)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         add_compile_options(-Wno-maybe-uninitialized)
     endif()
+
+    # Every executable keeps the libraries it opens at run time loaded until it ends, so that the
+    # leak check at exit still sees what they refer to (tests/sanitizers/KeepLibrariesLoaded.cpp).
+    # An object library: its object is linked into each executable itself, ahead of the
+    # sanitizer runtime's and the C library's definitions.
+    add_library(sanitizer_keep_libraries OBJECT
+                "${PROJECT_SOURCE_DIR}/tests/sanitizers/KeepLibrariesLoaded.cpp")
+    link_libraries(sanitizer_keep_libraries)
 endif()

@@ -179,14 +179,15 @@ unsigned pixel(FuzzedDataProvider& input, unsigned windowSize) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     sTrace = std::getenv("GAME_FUZZER_TRACE") != nullptr;
     // The game logs to log.txt in the working directory: the log is opened once, in a private
-    // directory where it goes nowhere; then the fuzzer's relative corpus paths hold again.
+    // directory where it goes nowhere, and the directory is gone again at once; then the
+    // fuzzer's relative corpus paths hold again.
     char dir[] = "/tmp/fulcrix-fuzz-game-XXXXXX";
     char* const cwd = getcwd(nullptr, 0);
     if (!cwd || !mkdtemp(dir) || chdir(dir) != 0 || symlink("/dev/null", "log.txt") != 0) {
         std::abort();
     }
     Logger::instance();
-    if (chdir(cwd) != 0) {
+    if (unlink("log.txt") != 0 || chdir(cwd) != 0 || rmdir(dir) != 0) {
         std::abort();
     }
     std::free(cwd);

@@ -17,8 +17,14 @@
 
 namespace {
 
+std::string sDir;
 std::string sPath;
 int sReports = 0;
+
+void removeScratch() {
+    std::remove(sPath.c_str());
+    rmdir(sDir.c_str());
+}
 
 // A decimal integer as the file format defines it: leading white space, an optional sign, digits
 // up to the first non-digit. No digits, or a number outside the signed 32-bit range, gives 0.
@@ -94,7 +100,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!mkdtemp(dir)) {
         std::abort();
     }
-    sPath = std::string(dir) + "/config.cfg";
+    sDir = dir;
+    sPath = sDir + "/config.cfg";
+    std::atexit(removeScratch);
     // Retry keeps every check active, so each lookup that should report does.
     setMessageBoxHandler([](const std::string&, const std::string&, MessageBoxButtons) {
         ++sReports;
