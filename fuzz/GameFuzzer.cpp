@@ -6,8 +6,8 @@
 // game's invariants must hold:
 // - the weight is the sum of the beams' masses (up to the rounding of its running sum);
 // - the cost never falls, except to 0 when the world is cleared;
-// - every beam, spring, engine and ground piece is in the world's lists exactly once, and the
-//   world lists nothing else;
+// - the world lists exactly the game's beams, ground pieces, springs and engines, each once and
+//   in the game's order;
 // - a drag or a spring in progress refers to a live beam, and so does every spring and engine;
 // - nothing the player did is NaN or infinite: pointer, anchors, totals, time, and every beam's
 //   state.
@@ -77,13 +77,27 @@ bool finite(const Physics::BodyState& s) {
            std::isfinite(s.angularMomentum);
 }
 
-// Each of the game's objects is listed by the world exactly once, and the world lists no other.
-template <typename World, typename Game> bool sameObjects(const World& world, const Game& game) {
-    std::vector<const void*> a(world.begin(), world.end());
-    std::vector<const void*> b(game.begin(), game.end());
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    return a == b && std::adjacent_find(a.begin(), a.end()) == a.end();
+// The world lists the game's objects in the game's order: both append at the end and remove
+// in place, so insertion order is processing order on both sides.
+template <typename World, typename Game> bool sameSequence(const World& world, const Game& game) {
+    return std::equal(world.begin(), world.end(), game.begin(), game.end());
+}
+
+// The world's one list of force elements is the game's springs and engines, each in the game's
+// order, interleaved as they were made.
+bool sameMotors(const std::list<Physics::Motor*>& motors, const Fulcrix& game) {
+    std::vector<const Physics::Spring*> springs;
+    std::vector<const Spinner*> engines;
+    for (const Physics::Motor* motor : motors) {
+        if (const auto* spring = dynamic_cast<const Physics::Spring*>(motor)) {
+            springs.push_back(spring);
+        } else if (const auto* engine = dynamic_cast<const Spinner*>(motor)) {
+            engines.push_back(engine);
+        } else {
+            return false;
+        }
+    }
+    return sameSequence(springs, game.mSprings) && sameSequence(engines, game.mEngines);
 }
 
 bool isBeam(const Fulcrix& game, const Physics::Body* body) {
@@ -130,13 +144,10 @@ void checkInvariants(const Fulcrix& game, Watch& watch, bool cleared) {
 
     // The world lists exactly the game's objects.
     const PhysicsSystem& world = *game.mPhysics;
-    require(sameObjects(world.bodies(), game.mBeams), "the world's bodies are not the beams");
-    require(sameObjects(world.staticPolygons(), game.mGround),
+    require(sameSequence(world.bodies(), game.mBeams), "the world's bodies are not the beams");
+    require(sameSequence(world.staticPolygons(), game.mGround),
             "the world's polygons are not the ground");
-    std::list<const Physics::Motor*> motors(game.mSprings.begin(), game.mSprings.end());
-    motors.insert(motors.end(), game.mEngines.begin(), game.mEngines.end());
-    require(sameObjects(world.motors(), motors),
-            "the world's motors are not the springs and engines");
+    require(sameMotors(world.motors(), game), "the world's motors are not the springs and engines");
     require(game.mGround.size() == 5, "the level does not have its five ground pieces");
 
     // References to beams.
