@@ -16,8 +16,10 @@ if(FULCRIX_FUZZ)
 endif()
 
 if(FULCRIX_SANITIZE)
-    set(FULCRIX_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
-                                -fno-omit-frame-pointer)
+    # float-cast-overflow: a float too large for the integer it is converted to; part of clang's
+    # "undefined" but not of GCC's.
+    set(FULCRIX_SANITIZER_FLAGS -fsanitize=address,undefined,float-cast-overflow
+                                -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_compile_options(${FULCRIX_SANITIZER_FLAGS})
     add_link_options(${FULCRIX_SANITIZER_FLAGS})
     # GCC's flow analysis sees through the sanitizer checks badly and warns of uninitialised
