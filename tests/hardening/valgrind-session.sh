@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The real program under Valgrind's memcheck, played through its window with xdotool: beams drawn,
 # one dragged, one deleted, a spring and two engines, gravity switched off and on, a run, Return
-# while running (the emptied world finishes its run at once and shows the score), Return again, a
-# second short run, then Escape.
+# while running (the emptied world finishes its run at once and shows the score), Return again; a
+# beam with two engines that rolls into the goal and wins, Return, then Escape. The build zone,
+# which shows only while the game is paused, tells when a run has started and when it finished.
 #
-# Passes when the program ends with status 0, memcheck reports no invalid read or write, no use of
-# an uninitialised value and no definitely lost block outside the suppressed system libraries
-# (valgrind.supp), and log.txt shows the session's three levels and a complete shut-down.
+# Passes when both runs finish, the program ends with status 0, memcheck reports no invalid read
+# or write, no use of an uninitialised value and no definitely lost block outside the suppressed
+# system libraries (valgrind.supp), and log.txt shows the session's four levels and a complete
+# shut-down.
 # Prints memcheck's error and leak summaries and the session's time.
 #
 # Usage: valgrind-session.sh RUN_DIR [LOG]   (with DISPLAY set; RUN_DIR holds the built program
@@ -40,8 +42,8 @@ started=$(date +%s)
 # llvmpipe's rendering threads only slow memcheck down, which runs one thread at a time.
 (cd "$work" && LP_NUM_THREADS=0 exec valgrind --tool=memcheck --error-exitcode=99 \
     --leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite \
-    --track-origins=yes --keep-debuginfo=yes --num-callers=40 --suppressions="$here/valgrind.supp" \
-    --log-file="$work/valgrind.log" ./fulcrix) &
+    --track-origins=yes --keep-debuginfo=yes --num-callers=40 \
+    --suppressions="$here/valgrind.supp" --log-file="$work/valgrind.log" ./fulcrix) &
 game_pid=$!
 
 window=$(timeout "$window_wait_seconds" xdotool search --sync --onlyvisible --name '^Fulcrix$' |
@@ -52,10 +54,9 @@ if [ -z "$window" ]; then
 fi
 
 # Window pixels of a world point: the 60 by 60 world fills the window, y up.
-to() {
-    xdotool mousemove --window "$window" "$(awk -v x="$1" -v w="$width" 'BEGIN { printf "%d", x * w / 60 }')" \
-        "$(awk -v y="$2" -v h="$height" 'BEGIN { printf "%d", h - y * h / 60 }')"
-}
+px() { awk -v x="$1" -v w="$width" 'BEGIN { printf "%d", x * w / 60 }'; }
+py() { awk -v y="$1" -v h="$height" 'BEGIN { printf "%d", h - y * h / 60 }'; }
+to() { xdotool mousemove --window "$window" "$(px "$1")" "$(py "$2")"; }
 # drag BUTTON X0 Y0 X1 Y1: press at one world point, release at the other.
 drag() {
     to "$2" "$3"
@@ -65,6 +66,35 @@ drag() {
 }
 key() {
     xdotool key "$1"
+}
+
+# The colour of the window at a world point, as #RRGGBB.
+colour_at() {
+    import -window "$window" -crop "1x1+$(px "$1")+$(py "$2")" -depth 8 txt:- 2>/dev/null |
+        grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1
+}
+# The build zone shows while the game is paused (Editing or Finished) and not while it runs; the
+# world point (4, 25) lies in the zone, clear of every beam of this session.
+zone_shows() {
+    local colour
+    colour=$(colour_at 4 25)
+    [ -n "$colour" ] && [ "${colour^^}" != "$sky" ]
+}
+sky="#8080FF"
+# wait_zone yes|no SECONDS: polls until the build zone shows (or not).
+wait_zone() {
+    local end=$((SECONDS + $2))
+    while [ "$SECONDS" -lt "$end" ]; do
+        if zone_shows; then [ "$1" = yes ] && return 0; else [ "$1" = no ] && return 0; fi
+        sleep 0.5
+    done
+    return 1
+}
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
 }
 
 # Building: a chassis, a deck, a mast; a stub drawn and deleted; the deck dragged a little.
@@ -87,15 +117,23 @@ key g
 key g
 # A run; Return while running empties the world, and the next frame finishes the run.
 key space
-sleep 5
-key Return
-sleep 5
-# Back to Editing; a beam and a short second run, paused again.
-key Return
-drag 1 4 10 8 10
-key space
+wait_zone no 60 || fail "the run did not start"
 sleep 3
+key Return
+wait_zone yes 60 || fail "the emptied world did not finish its run"
+sleep 1
+# Back to Editing; a beam with two engines rolls over the floor into the goal: a won run.
+key Return
+drag 1 4 8 16 8
+to 10 8
+key b
+key b
 key space
+wait_zone no 60 || fail "the second run did not start"
+wait_zone yes 120 || fail "the rolling beam did not reach the goal"
+sleep 1
+key Return
+sleep 1
 key Escape
 
 status=0
@@ -117,17 +155,12 @@ grep -E 'ERROR SUMMARY|definitely lost|indirectly lost|possibly lost|still reach
     "$work/valgrind.log" | sed 's/^==[0-9]*== *//'
 echo "session: ${elapsed} s under memcheck"
 
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 if [ "$status" -ne 0 ]; then
     fail "the program ended with status $status (memcheck's errors give 99)"
     grep -v '^==[0-9]*== *$' "$work/valgrind.log" | head -n 200 >&2
 fi
 grounds=$(grep -c 'Creating Ground' "$work/log.txt" || true)
-[ "$grounds" -eq 3 ] || fail "log.txt shows $grounds levels, not 3 (start and two clears)"
+[ "$grounds" -eq 4 ] || fail "log.txt shows $grounds levels, not 4 (start and three clears)"
 tail -n 1 "$work/log.txt" | grep -q 'Deleting physicssystem' ||
     fail "log.txt does not end with the shut-down: $(tail -n 1 "$work/log.txt")"
 [ "$failures" -eq 0 ]
