@@ -193,8 +193,16 @@ TEST_F(Program, ReportsInFullScreenCanBeAnswered) {
         usleep(20000);
     }
     EXPECT_TRUE(fullScreen) << "the window did not return to full screen";
-    x.key(XK_Escape); // SDL holds the keyboard in full screen
-    EXPECT_EQ(finish(), "exit 0");
+    // SDL holds the keyboard in full screen, but takes hold of it again only a moment after the
+    // window shows: an Escape sent before that goes nowhere, so it is sent until the game ends.
+    int status = 0;
+    bool ended = false;
+    while (!ended && std::chrono::steady_clock::now() < deadline) {
+        x.key(XK_Escape);
+        ended = child->wait(0.5, status);
+    }
+    ASSERT_TRUE(ended) << "Escape did not end the program";
+    EXPECT_EQ(describeStatus(status), "exit 0");
     EXPECT_TRUE(inOrder(logMessages(dir), sKernelLines));
 }
 
