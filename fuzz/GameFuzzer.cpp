@@ -14,6 +14,7 @@
 //
 // With GAME_FUZZER_TRACE set in the environment, each event and every beam's state after it are
 // printed to standard error: run the fuzzer on one saved input to read what led to a finding.
+#include "ScratchDir.h"
 #include "game/Fulcrix.h"
 #include "game/Keys.h"
 #include "kernel/Logger.h"
@@ -192,13 +193,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The game logs to log.txt in the working directory: the log is opened once, in a private
     // directory where it goes nowhere, and the directory is gone again at once; then the
     // fuzzer's relative corpus paths hold again.
-    char dir[] = "/tmp/fulcrix-fuzz-game-XXXXXX";
+    const std::string dir = makeScratchDir("fulcrix-fuzz-game-");
     char* const cwd = getcwd(nullptr, 0);
-    if (!cwd || !mkdtemp(dir) || chdir(dir) != 0 || symlink("/dev/null", "log.txt") != 0) {
+    if (!cwd || dir.empty() || chdir(dir.c_str()) != 0 || symlink("/dev/null", "log.txt") != 0) {
         std::abort();
     }
     Logger::instance();
-    if (unlink("log.txt") != 0 || chdir(cwd) != 0 || rmdir(dir) != 0) {
+    if (unlink("log.txt") != 0 || chdir(cwd) != 0 || rmdir(dir.c_str()) != 0) {
         std::abort();
     }
     std::free(cwd);

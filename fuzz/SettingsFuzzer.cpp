@@ -5,6 +5,7 @@
 // store must give exactly those values, report nothing while reading, and report only the empty
 // name when asked for it. The sanitizers catch any read out of bounds; libFuzzer's timeout
 // catches a hang.
+#include "ScratchDir.h"
 #include "kernel/MessageBox.h"
 #include "kernel/Settings.h"
 
@@ -96,11 +97,10 @@ void fail(const char* what, const std::string& name) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char dir[] = "/tmp/fulcrix-fuzz-settings-XXXXXX";
-    if (!mkdtemp(dir)) {
+    sDir = makeScratchDir("fulcrix-fuzz-settings-");
+    if (sDir.empty()) {
         std::abort();
     }
-    sDir = dir;
     sPath = sDir + "/config.cfg";
     std::atexit(removeScratch);
     // Retry keeps every check active, so each lookup that should report does.
