@@ -14,8 +14,6 @@ namespace {
 constexpr float kTransformRounding = 1.0f / 65536.0f;
 // Relative allowance for pointInPolygon's slope and height arithmetic.
 constexpr float kHeightRounding = 1.0f / 262144.0f;
-// Keeps the margin above zero near the origin, where the relative terms vanish.
-constexpr float kMinimumMargin = 1e-30f;
 // The smallest turn, as the sine of its angle, that the convexity test trusts: far above the
 // rounding of its double-precision cross products.
 constexpr double kMinimumTurn = 1e-6;

@@ -38,6 +38,10 @@ namespace Physics {
 
 class Body;
 
+// Keeps every allowance for rounding above zero near the origin, where the relative terms vanish
+// (world units): below the smallest normal float, rounding is absolute.
+constexpr float kMinimumMargin = 1e-30f;
+
 // What the broad phase knows of one outline, in the outline's own coordinates.
 struct OutlineBounds {
     float minX = 0.0f;
@@ -58,7 +62,7 @@ struct OutlineBounds {
         if (p.x <= minX || p.x >= maxX) {
             return false; // no edge spans p.x strictly
         }
-        const float reach = 2.0f * heightError;
+        const float reach = 2.0f * heightError + kMinimumMargin;
         if (p.y < minY - reach) {
             return false; // every spanning edge is above p
         }

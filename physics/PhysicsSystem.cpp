@@ -48,15 +48,17 @@ void PhysicsSystem::setGravity(const Vec2& gravity) {
 }
 
 void PhysicsSystem::step(float dt) {
-    if (!collideBodies()) {
+    if (!collideBodies(mEarlyEnds < kMaxEarlyEnds)) {
+        ++mEarlyEnds;
         return; // a deep correction ended the step; the forces wait in the accumulators
     }
+    mEarlyEnds = 0;
     applyMotors();
     integrateBodies(dt);
 }
 
 // Phase 1: every body against every static polygon, corrections and impulses at once.
-bool PhysicsSystem::collideBodies() {
+bool PhysicsSystem::collideBodies(bool mayEndStep) {
     if (mBroadPhase) {
         mBroad.beginStep(mStaticPolygons);
     }
@@ -79,7 +81,8 @@ bool PhysicsSystem::collideBodies() {
             }
             ++mContactPasses;
             const Vec2 before = transform.position;
-            if (!collideBody(*body, *polygon, transform, mBroadPhase ? &mBroad : nullptr, index)) {
+            if (!collideBody(*body, *polygon, transform, mBroadPhase ? &mBroad : nullptr, index,
+                             mayEndStep)) {
                 return false;
             }
             if (mBroadPhase && !(transform.position == before)) {
@@ -117,11 +120,12 @@ bool PhysicsSystem::collideBody(Body* body, const Polygon& polygon) {
         return true;
     }
     Transform transform(body->mCurrent.position, body->mCurrent.angle);
-    return collideBody(*body, polygon, transform, nullptr, 0);
+    return collideBody(*body, polygon, transform, nullptr, 0, true);
 }
 
 bool PhysicsSystem::collideBody(Body& body, const Polygon& polygon, Transform& transform,
-                                const Physics::BroadPhase* broad, std::size_t polygonIndex) {
+                                const Physics::BroadPhase* broad, std::size_t polygonIndex,
+                                bool mayEndStep) {
     const Physics::OutlineBounds* polygonBounds =
         broad ? &broad->staticBounds(polygonIndex) : nullptr;
     const Physics::OutlineBounds* shapeBounds = broad ? &broad->shapeBounds() : nullptr;
@@ -141,7 +145,7 @@ bool PhysicsSystem::collideBody(Body& body, const Polygon& polygon, Transform& t
         const Vec2 delta = contact.point - w;
         body.setPosition(body.mCurrent.position + delta);
         transform.position = body.mCurrent.position;
-        if (delta.length() > kMaxCorrection) {
+        if (mayEndStep && delta.length() > kMaxCorrection) {
             return false;
         }
         resolveContact(contact);
@@ -164,7 +168,7 @@ bool PhysicsSystem::collideBody(Body& body, const Polygon& polygon, Transform& t
         const Vec2 delta = polygon[j] - contact.point;
         body.setPosition(body.mCurrent.position + delta);
         transform.position = body.mCurrent.position;
-        if (delta.length() > kMaxCorrection) {
+        if (mayEndStep && delta.length() > kMaxCorrection) {
             return false;
         }
         resolveContact(contact);

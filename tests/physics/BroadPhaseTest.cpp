@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -168,6 +169,36 @@ TEST(BroadPhase, WatchesEveryVertexColumnOfAnOutlineNotSurelyConvex) {
             columns.push_back(v.x);
         }
         EXPECT_EQ(bounds.riskyColumns, c.convex ? bounds.oddColumns : columns) << c.what;
+    }
+}
+
+// A point's early exit must hold at every scale. Below the smallest normal float the rounding of
+// the crossing test is absolute, so the relative allowance vanishes there and the reach keeps an
+// absolute floor: outlines and points of subnormal size (about 1e-42), just outside each side of
+// the outline's box, are never judged outside where the crossing test finds them inside.
+TEST(BroadPhase, PointBoundsHoldForSubnormalOutlines) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> ulps(-3, 3);
+    constexpr int kScale = -139; // 2^-139, about 1.5e-42
+    for (int i = 0; i < 200000; ++i) {
+        Polygon outline;
+        for (int v = 0; v < 3 + i % 3; ++v) {
+            const float x = std::ldexp(unit(random), kScale);
+            const float y = std::ldexp(unit(random), kScale);
+            outline.push_back(Vec2(x, y));
+        }
+        Physics::OutlineBounds bounds;
+        bounds.describe(outline);
+        // On the box's bottom or top, give or take a few steps of the float grid.
+        float y = i % 2 == 0 ? bounds.minY : bounds.maxY;
+        for (int step = ulps(random); step != 0; step += step > 0 ? -1 : 1) {
+            y = std::nextafter(y, step > 0 ? INFINITY : -INFINITY);
+        }
+        const Vec2 p(std::ldexp(unit(random), kScale), y);
+        if (pointInPolygon(outline, p)) {
+            ASSERT_TRUE(bounds.mayContain(p)) << "case " << i;
+        }
     }
 }
 
