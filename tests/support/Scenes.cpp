@@ -147,4 +147,88 @@ void dropMachines(Scene& scene, int count, std::uint32_t seed) {
     }
 }
 
+namespace {
+
+constexpr int kLeft = 1;
+constexpr int kRight = 3;
+constexpr int kSpace = 32;
+constexpr int kB = 98;
+constexpr int kG = 103;
+
+struct SessionWriter {
+    std::vector<PlayerEvent> events;
+
+    void move(Vec2 at) { events.push_back({PlayerEvent::kMove, 0, at, 0.0f}); }
+    void press(int button, Vec2 at) { events.push_back({PlayerEvent::kPress, button, at, 0.0f}); }
+    void release(int button, Vec2 at) {
+        events.push_back({PlayerEvent::kRelease, button, at, 0.0f});
+    }
+    void key(int key) { events.push_back({PlayerEvent::kKey, key, Vec2(), 0.0f}); }
+    void frame(float dt) { events.push_back({PlayerEvent::kFrame, 0, Vec2(), dt}); }
+    void frames(int count, float dt) {
+        for (int i = 0; i < count; ++i) {
+            frame(dt);
+        }
+    }
+    void draw(int button, Vec2 from, Vec2 to) {
+        move(from);
+        press(button, from);
+        move(to);
+        release(button, to);
+    }
+    void keyAt(int k, Vec2 at) {
+        move(at);
+        key(k);
+    }
+};
+
+} // namespace
+
+std::vector<PlayerEvent> ordinarySession() {
+    SessionWriter s;
+    // The machine: a long beam, a tilted one above it tied to it by a spring, a short one on top;
+    // an engine on the first and on the last.
+    s.draw(kLeft, {4, 12}, {16, 12});
+    s.draw(kLeft, {5, 18}, {14, 20});
+    s.draw(kLeft, {9, 25}, {15, 25});
+    s.draw(kRight, {10, 12}, {10, 19});
+    s.keyAt(kB, {7, 12});
+    s.keyAt(kB, {13, 25});
+    s.frames(10, kFrameTime); // paused frames
+
+    // Grab the short beam and pull it up and to the right while the run goes on.
+    s.move({11, 25});
+    s.press(kLeft, {11, 25});
+    s.move({17, 28});
+    s.key(kSpace);
+    s.frames(120, kFrameTime);
+    const float uneven[] = {0.016f, 0.017f, 0.033f, 0.012f, 0.05f, 0.021f, 0.008f, 0.04f};
+    for (int round = 0; round < 12; ++round) {
+        for (float dt : uneven) {
+            s.frame(dt);
+        }
+    }
+    s.move({25, 20}); // the pointer leaves the zone; the drag goes on
+    s.frames(60, kFrameTime);
+
+    // Pause, end the drag inside the zone, add a beam, run on with gravity off for a while.
+    s.key(kSpace);
+    s.move({10, 28});
+    s.release(kLeft, {10, 28});
+    s.draw(kLeft, {3, 27}, {8, 22});
+    s.keyAt(kG, {6, 28});
+    s.key(kSpace);
+    s.frames(30, kFrameTime);
+    s.key(kSpace);
+    s.keyAt(kG, {6, 28});
+    s.key(kSpace);
+    s.frames(90, kFrameTime);
+    for (int round = 0; round < 6; ++round) {
+        for (float dt : uneven) {
+            s.frame(dt);
+        }
+    }
+    return s.events;
+}
+
 } // namespace Scenes

@@ -61,4 +61,21 @@ void dropBeams(Scene& scene, int count, std::uint32_t seed);
 // with an engine on its first beam; the same for the same seed.
 void dropMachines(Scene& scene, int count, std::uint32_t seed);
 
+// One thing a player does to the game, or one frame: pointer motion, a press or release of a
+// button (SDL's numbers: 1 left, 3 right), a key (SDL's symbols), or an update of dt seconds.
+// Points are world units; a test turns them into the pixels of its window.
+struct PlayerEvent {
+    enum Kind { kMove, kPress, kRelease, kKey, kFrame };
+    Kind kind;
+    int code; // button or key
+    Vec2 at;  // pointer, world units
+    float dt; // frame time, seconds
+};
+
+// An ordinary session through the game's input operations: three beams drawn, a spring, two
+// engines, a drag carried into the run, about six seconds at 60 frames per second and at uneven
+// ordinary frame times (8 to 50 ms), a pause, the drag ended, a fourth beam, and a last run with
+// gravity switched off and on again. Every beam is drawn clear of the ground.
+std::vector<PlayerEvent> ordinarySession();
+
 } // namespace Scenes
