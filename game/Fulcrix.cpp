@@ -29,8 +29,9 @@ Fulcrix::Fulcrix()
     : mFont(nullptr), mDragBody(nullptr), mAnchor(0.0f, 0.0f), mMouse(0.0f, 0.0f),
       mGroundTexture(0), mPhysics(new PhysicsSystem()), mBuildZone(nullptr), mGoalZone(nullptr),
       mTime(0.0f), mFinished(false), mPaused(true), mGravityOn(true), mCreatingBeam(false),
-      mBeamTexture(0), mBeamWidth(kBeamWidth), mAttachingSpring(false), mSpringBody(nullptr),
-      mSpringAnchor(0.0f, 0.0f), mSpringTexture(0), mEngineTexture(0), mWeight(0.0f), mCost(0.0f) {
+      mBeamStart(0.0f, 0.0f), mBeamTexture(0), mBeamWidth(kBeamWidth), mAttachingSpring(false),
+      mSpringBody(nullptr), mSpringAnchor(0.0f, 0.0f), mSpringTexture(0), mEngineTexture(0),
+      mWeight(0.0f), mCost(0.0f) {
     Logger::instance().write("Creating Fulcrix");
 }
 
@@ -99,7 +100,7 @@ void Fulcrix::clearWorld() {
     cleanup(nullptr);
     createLevel();
     mTime = 0.0f;
-    mWeight = 0.0f;
+    recomputeWeight(); // no beams: 0
     mCost = 0.0f;
     mFinished = false;
 }

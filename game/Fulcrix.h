@@ -54,6 +54,8 @@ public:
     Physics::Body* beamAt(const Vec2& point) const;
     void createBeam(const Vec2& start, const Vec2& end);
     void deleteBeam(Physics::Body* beam);
+    // mWeight = the masses of mBeams summed in creation order (0 with no beams).
+    void recomputeWeight();
     void placeEngine(Physics::Body* beam);
     void attachSpring(Physics::Body* beamB);
     // Pulls the grabbed point of mDragBody towards mMouse; mDragBody must be set.
@@ -77,7 +79,7 @@ public:
 
     FTGLTextureFont* mFont;
     Physics::Body* mDragBody;
-    Vec2 mAnchor;
+    Vec2 mAnchor; // the grabbed point, in mDragBody's own frame
     Vec2 mMouse;
     std::list<Physics::Body*> mBeams;
     std::list<Polygon*> mGround;
@@ -92,6 +94,10 @@ public:
     bool mPaused;
     bool mGravityOn;
     bool mCreatingBeam;
+    // Where the beam being drawn starts, in world units. The beam tool keeps its own point, apart
+    // from the drag's mAnchor: both left-button tools can be in progress at once, since releases
+    // are ignored while the simulation runs.
+    Vec2 mBeamStart;
     std::uint32_t mBeamTexture;
     float mBeamWidth;
     bool mAttachingSpring;

@@ -117,7 +117,7 @@ void Fulcrix::mouseButtonDown(SDLKernel*, unsigned button, unsigned x, unsigned 
             mAnchor = beam->toLocal(mMouse);
         } else {
             mCreatingBeam = true;
-            mAnchor = mMouse;
+            mBeamStart = mMouse;
         }
     } else if (button == MouseButton::kRight && beam) {
         mAttachingSpring = true;
@@ -145,7 +145,7 @@ void Fulcrix::mouseButtonUp(SDLKernel*, unsigned button, unsigned x, unsigned y)
             mDragBody = nullptr;
         } else if (mCreatingBeam) {
             mCreatingBeam = false;
-            createBeam(mAnchor, mMouse);
+            createBeam(mBeamStart, mMouse);
         }
     } else if (button == MouseButton::kRight && mAttachingSpring) {
         Physics::Body* beam = beamAt(mMouse);
@@ -183,11 +183,11 @@ void Fulcrix::createBeam(const Vec2& start, const Vec2& end) {
     // Body: one kg per unit of length, placed at the corners' average.
     Physics::Body* beam = new Physics::Body();
     beam->setMass(length);
-    mWeight += length;
     beam->setShape(outline);
 
     mBeams.push_back(beam);
     mPhysics->addBody(beam);
+    recomputeWeight();
 }
 
 void Fulcrix::deleteBeam(Physics::Body* beam) {
@@ -203,12 +203,21 @@ void Fulcrix::deleteBeam(Physics::Body* beam) {
         }
     }
 
-    mWeight -= beam->mMass;
     endToolsOn(beam);
     mPhysics->removeBody(beam);
     mBeams.remove(beam);
     delete beam->mShape;
     delete beam;
+    recomputeWeight();
+}
+
+void Fulcrix::recomputeWeight() {
+    // Summed afresh in creation order, so that deleting a beam leaves no rounding behind: the
+    // weight is always the sum a machine of these beams alone would have.
+    mWeight = 0.0f;
+    for (const Physics::Body* beam : mBeams) {
+        mWeight += beam->mMass;
+    }
 }
 
 void Fulcrix::endToolsOn(const Physics::Body* beam) {

@@ -209,7 +209,7 @@ void Fulcrix::render(SDLKernel* /*kernel*/) {
     if (mCreatingBeam) {
         setColour(kToolColour);
         glBegin(GL_LINE_LOOP);
-        for (const Vec2& corner : makeRibbon(mAnchor, mMouse, mBeamWidth * 0.5f).corners) {
+        for (const Vec2& corner : makeRibbon(mBeamStart, mMouse, mBeamWidth * 0.5f).corners) {
             vertex(corner);
         }
         glEnd();

@@ -2,12 +2,15 @@
 // engines, springs, deleting, dragging, and what becomes of a tool whose beam disappears.
 #include "GameFixture.h"
 
+#include "game/Score.h"
 #include "physics/Body.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/Spinner.h"
 #include "physics/Spring.h"
+#include "render/HudText.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -310,6 +313,148 @@ TEST_F(GameTest, DeletingNeverLowersTheCost) {
     EXPECT_EQ(game.mBeams.size(), 3u);
     EXPECT_EQ(game.mWeight, 12.0f);
     EXPECT_EQ(game.mCost, cost);
+}
+
+// Build and delete sequences through the input operations: the weight is always exactly the
+// beams' masses summed in creation order, 0 with no beams, and deleting never lowers the cost.
+TEST_F(GameTest, WeightIsAlwaysTheSumOfTheCurrentBeamsInCreationOrder) {
+    struct Case {
+        const char* name;
+        std::vector<float> lengths; // beams drawn along y = 8, 11, 14, ... from x = 3
+        std::vector<int> deletions; // indices into the beams as drawn, deleted in this order
+    };
+    const Case cases[] = {
+        {"3.3, 7.1 and 0.7, all deleted", {3.3f, 7.1f, 0.7f}, {0, 1, 2}},
+        {"the same, deleted last first", {3.3f, 7.1f, 0.7f}, {2, 1, 0}},
+        {"lengths that leave a positive remainder, all deleted",
+         {0.15f, 14.85f, 2.7f, 9.9f},
+         {1, 3, 0, 2}},
+        {"one of five kept", {1.35f, 12.3f, 0.6f, 7.05f, 4.2f}, {0, 2, 4, 1}},
+        {"deleted as they are drawn", {5.25f, 0.3f}, {}},
+        {"nothing drawn", {}, {}},
+    };
+    for (const Case& c : cases) {
+        GameSession t;
+        std::vector<Vec2> grips;
+        for (std::size_t i = 0; i < c.lengths.size(); ++i) {
+            const float y = 8.0f + 3.0f * float(i);
+            t.click(MouseButton::kLeft, {3, y}, {3 + c.lengths[i], y});
+            grips.push_back({3 + 0.5f * c.lengths[i], y});
+        }
+        ASSERT_EQ(t.game.mBeams.size(), c.lengths.size()) << c.name;
+        // An engine on a spare beam gives the run a cost that deleting must leave alone.
+        t.click(MouseButton::kLeft, {3, 28}, {9, 28});
+        t.keyAt(Key::kB, {6, 28});
+        const float cost = t.game.mCost;
+        auto expectExactSum = [&](const char* when) {
+            float sum = 0.0f;
+            for (const Physics::Body* beam : t.game.mBeams) {
+                sum += beam->mMass;
+            }
+            EXPECT_EQ(t.game.mWeight, sum) << c.name << ", " << when;
+            EXPECT_EQ(t.game.mCost, cost) << c.name << ", " << when;
+        };
+        expectExactSum("built");
+        for (int index : c.deletions) {
+            t.keyAt(Key::kDelete, grips[std::size_t(index)]);
+            expectExactSum("after a deletion");
+        }
+        if (c.deletions.empty() && !c.lengths.empty()) {
+            // Draw and delete at once, beam by beam.
+            for (const Vec2& grip : grips) {
+                t.keyAt(Key::kDelete, grip);
+                expectExactSum("drawn and deleted");
+            }
+        }
+    }
+}
+
+// A machine whose beams have all been deleted weighs exactly 0, as a cleared one does: Space
+// finishes its run at once and the score reads 0, not "infinite".
+TEST_F(GameTest, MachineWithEveryBeamDeletedWeighsNothingAndScoresZero) {
+    const float lengths[] = {3.3f, 7.1f, 0.7f};
+    for (int i = 0; i < 3; ++i) {
+        const float y = 8.0f + 3.0f * float(i);
+        click(MouseButton::kLeft, {3, y}, {3 + lengths[i], y});
+    }
+    for (int i = 0; i < 3; ++i) {
+        keyAt(Key::kDelete, {3 + 0.5f * lengths[i], 8.0f + 3.0f * float(i)});
+    }
+    ASSERT_TRUE(game.mBeams.empty());
+    EXPECT_EQ(game.mWeight, 0.0f);
+    EXPECT_FALSE(std::signbit(game.mWeight));
+    EXPECT_STREQ(hudTexts(game.mWeight, game.mCost, 0, true, false)[0].text.c_str(),
+                 "Weight: 0kg, cost: 0.");
+    key(Key::kSpace);
+    game.update(nullptr, 1.0f / 60.0f);
+    EXPECT_TRUE(game.mFinished);
+    EXPECT_STREQ(scoreText(score(game.mWeight, game.mCost)).text.c_str(),
+                 "Score: 0 -- Press Return to restart!");
+}
+
+// Both left-button tools can be in progress at once (releases are ignored while running); each
+// keeps its own point.
+TEST_F(GameTest, BeamDrawingAndDragKeepTheirOwnPoints) {
+    // A beam X, then a press on empty space starts beam drawing; Space, release (ignored),
+    // Space, and a press on X starts a drag while the beam drawing goes on.
+    auto drawAndGrab = [](GameSession& t) {
+        Physics::Body* x = t.makeBeam({10, 20}, {14, 20});
+        t.moveTo({4.5f, 10});
+        t.press(MouseButton::kLeft, {4.5f, 10});
+        t.key(Key::kSpace);
+        t.release(MouseButton::kLeft, {6, 10});
+        t.key(Key::kSpace);
+        t.moveTo({13, 20.5f});
+        t.press(MouseButton::kLeft, {13, 20.5f});
+        return x;
+    };
+
+    // The drag ends while the button is held: the next release inside the zone makes the beam
+    // from the point pressed on empty space, not from the drag's own-frame point.
+    struct Case {
+        const char* how;
+        void (*endDrag)(GameSession&);
+    };
+    const Case cases[] = {
+        {"Delete on X",
+         [](GameSession& t) {
+             t.keyAt(Key::kDelete, {13, 20.5f});
+         }},
+        {"Return", [](GameSession& t) { t.key(Key::kReturn); }},
+    };
+    for (const Case& c : cases) {
+        GameSession t;
+        ASSERT_EQ(t.game.mDragBody, drawAndGrab(t)) << c.how;
+        ASSERT_TRUE(t.game.mCreatingBeam) << c.how;
+        c.endDrag(t);
+        ASSERT_EQ(t.game.mDragBody, nullptr) << c.how;
+        t.moveTo({9, 10});
+        t.release(MouseButton::kLeft, {9, 10});
+        ASSERT_FALSE(t.game.mBeams.empty()) << c.how;
+        const Physics::Body* made = t.game.mBeams.back();
+        EXPECT_EQ(made->toWorld((*made->mShape)[0]), Vec2(4.5f, 9)) << c.how;
+        EXPECT_EQ(made->toWorld((*made->mShape)[3]), Vec2(9, 9)) << c.how;
+        EXPECT_EQ(made->mMass, 4.5f) << c.how;
+    }
+
+    // The other way round: a press on empty space during the drag starts a beam and leaves the
+    // drag's point alone, so the pull still acts at the grabbed point.
+    Physics::Body* x = drawAndGrab(*this);
+    ASSERT_EQ(game.mDragBody, x);
+    const Vec2 grabbed = game.mAnchor;
+    EXPECT_NEAR(grabbed.x, 1.0f, 0.05f); // to the nearest pixel
+    EXPECT_NEAR(grabbed.y, 0.5f, 1e-5f);
+    moveTo({4, 26});
+    press(MouseButton::kLeft, {4, 26});
+    ASSERT_EQ(game.mDragBody, x);
+    EXPECT_EQ(game.mAnchor, grabbed);
+    moveTo({13, 22.5f}); // 2 above the grabbed point
+    key(Key::kSpace);
+    game.update(nullptr, 0.5f);
+    // F = (0, 2) * 40 at the grabbed point, with gravity 4 * -9.82 on top.
+    EXPECT_NEAR(x->mCurrent.momentum.x, 0.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(x->mCurrent.momentum.y, (80.0f - 39.28f) * 0.5f);
+    EXPECT_FLOAT_EQ(x->mCurrent.angularMomentum, grabbed.x * 80.0f * 0.5f);
 }
 
 TEST_F(GameTest, DragPullsTheGrabbedPointTowardsThePointerOnlyWhileRunning) {

@@ -300,7 +300,7 @@ TEST_F(SceneTest, ToolFeedback) {
          true},
         {"beam outline",
          [&] {
-             game().mCreatingBeam = true, game().mAnchor = {5.05f, 10};
+             game().mCreatingBeam = true, game().mBeamStart = {5.05f, 10};
          },
          {15.05f, 10},
          {10, 11},
@@ -309,7 +309,7 @@ TEST_F(SceneTest, ToolFeedback) {
          true},
         {"beam outline, pointer at its start",
          [&] {
-             game().mCreatingBeam = true, game().mAnchor = {10, 12};
+             game().mCreatingBeam = true, game().mBeamStart = {10, 12};
          },
          {10, 12},
          {},
