@@ -4,6 +4,7 @@
 
 #include "game/Level.h"
 #include "game/Score.h"
+#include "game/SubSteps.h"
 #include "kernel/Logger.h"
 #include "physics/Body.h"
 #include "physics/PhysicsSystem.h"
@@ -17,6 +18,20 @@ namespace {
 
 // Width of every beam, in world units.
 constexpr float kBeamWidth = 2.0f;
+
+// The longest time one frame simulates, seconds. A stall (the process stopped in a terminal or a
+// debugger, a machine that froze for a while) is simulated as a frame of this length, so the
+// world does not jump ahead by the seconds it was away. A quarter of a second leaves every frame
+// of ordinary play as it was: the slowest frames of a large machine under software rendering
+// take about 0.1 s, those of the game under Valgrind about 0.2 s.
+constexpr float kMaxFrameTime = 0.25f;
+
+// In one step no vertex may move further than this share of a beam's width: half a beam, and so
+// half of the thinnest ground piece (the walls and the ceiling are as thick as a beam is wide),
+// and no deeper than the contact pass's deep-correction limit. Then the contact pass sees every
+// vertex that enters a ground piece, or a ground corner that enters a beam, before it is half
+// way through, and pushes it back out on the side it came from.
+constexpr float kMaxTravelPerBeamWidth = 0.5f;
 
 } // namespace
 
@@ -119,8 +134,38 @@ void Fulcrix::update(SDLKernel*, float dt) {
 
     // Phase 3: the world is stepped in every frame, with no time while paused.
     if (mPaused) {
-        dt = 0.0f;
+        mPhysics->step(0.0f);
+        return;
     }
-    mPhysics->step(dt);
-    mTime += dt;
+    stepRunningWorld(dt);
+}
+
+void Fulcrix::stepRunningWorld(float dt) {
+    // A stall is simulated as a short frame.
+    if (!(dt <= kMaxFrameTime)) {
+        dt = kMaxFrameTime;
+    }
+
+    // Ordinary frames: one step of the frame time.
+    const int steps =
+        subStepsFor(*mPhysics, mSprings, mEngines, dt, kMaxTravelPerBeamWidth * mBeamWidth);
+    if (steps == 1) {
+        mPhysics->step(dt);
+        mTime += dt;
+        return;
+    }
+
+    // A frame in which something would move too far: equal sub-steps. The pull on a grabbed
+    // beam is a force of the frame, as gravity is: it acts in every sub-step, from where the
+    // grabbed point then is, so the frame gives the beam the push of a frame, as designed, and
+    // the pull follows the beam as a spring does. Added only once, it would push for one
+    // sub-step alone.
+    const float subStep = dt / float(steps);
+    for (int i = 0; i < steps; ++i) {
+        if (i > 0 && mDragBody) {
+            applyDragForce();
+        }
+        mPhysics->step(subStep);
+        mTime += subStep;
+    }
 }

@@ -47,6 +47,10 @@ public:
     void createLevel();
     // Return: cleanup, createLevel, totals to 0, not finished.
     void clearWorld();
+    // A running frame of dt seconds: at most kMaxFrameTime of it is simulated, in as many equal
+    // steps as keep every body from moving more than half a beam's width per step (usually one);
+    // mTime adds what was simulated.
+    void stepRunningWorld(float dt);
 
     // The editing tools (Tools.cpp). beamAt gives the oldest beam whose outline contains the
     // world point, or null. createBeam refuses a segment shorter than kMinBeamLength. deleteBeam

@@ -450,11 +450,11 @@ TEST_F(GameTest, BeamDrawingAndDragKeepTheirOwnPoints) {
     EXPECT_EQ(game.mAnchor, grabbed);
     moveTo({13, 22.5f}); // 2 above the grabbed point
     key(Key::kSpace);
-    game.update(nullptr, 0.5f);
+    game.update(nullptr, 0.125f);
     // F = (0, 2) * 40 at the grabbed point, with gravity 4 * -9.82 on top.
     EXPECT_NEAR(x->mCurrent.momentum.x, 0.0f, 1e-4f);
-    EXPECT_FLOAT_EQ(x->mCurrent.momentum.y, (80.0f - 39.28f) * 0.5f);
-    EXPECT_FLOAT_EQ(x->mCurrent.angularMomentum, grabbed.x * 80.0f * 0.5f);
+    EXPECT_FLOAT_EQ(x->mCurrent.momentum.y, (80.0f - 39.28f) * 0.125f);
+    EXPECT_FLOAT_EQ(x->mCurrent.angularMomentum, grabbed.x * 80.0f * 0.125f);
 }
 
 TEST_F(GameTest, DragPullsTheGrabbedPointTowardsThePointerOnlyWhileRunning) {
@@ -477,12 +477,12 @@ TEST_F(GameTest, DragPullsTheGrabbedPointTowardsThePointerOnlyWhileRunning) {
     key(Key::kSpace);
     release(MouseButton::kLeft, {12.75f, 12});
     ASSERT_EQ(game.mDragBody, beam);
-    game.update(nullptr, 0.5f);
+    game.update(nullptr, 0.125f);
     // F = (pointer - grabbed point) * mass * 10 = (0, 2) * 40, 0.75 right of the centre, with
     // gravity 4 * -9.82 on top.
     EXPECT_NEAR(beam->mCurrent.momentum.x, 0.0f, 1e-4f);
-    EXPECT_FLOAT_EQ(beam->mCurrent.momentum.y, (80.0f - 39.28f) * 0.5f);
-    EXPECT_FLOAT_EQ(beam->mCurrent.angularMomentum, 0.75f * 80.0f * 0.5f);
+    EXPECT_FLOAT_EQ(beam->mCurrent.momentum.y, (80.0f - 39.28f) * 0.125f);
+    EXPECT_FLOAT_EQ(beam->mCurrent.angularMomentum, 0.75f * 80.0f * 0.125f);
 }
 
 // A tool whose beam disappears ends at once, so no pointer to a deleted beam is ever used.

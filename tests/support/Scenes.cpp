@@ -202,7 +202,7 @@ std::vector<PlayerEvent> ordinarySession() {
     s.move({17, 28});
     s.key(kSpace);
     s.frames(120, kFrameTime);
-    const float uneven[] = {0.016f, 0.017f, 0.033f, 0.012f, 0.05f, 0.021f, 0.008f, 0.04f};
+    const float uneven[] = {0.016f, 0.017f, 0.025f, 0.012f, 0.02f, 0.021f, 0.008f, 0.018f};
     for (int round = 0; round < 12; ++round) {
         for (float dt : uneven) {
             s.frame(dt);

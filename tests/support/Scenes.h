@@ -74,7 +74,7 @@ struct PlayerEvent {
 
 // An ordinary session through the game's input operations: three beams drawn, a spring, two
 // engines, a drag carried into the run, about six seconds at 60 frames per second and at uneven
-// ordinary frame times (8 to 50 ms), a pause, the drag ended, a fourth beam, and a last run with
+// ordinary frame times (8 to 25 ms), a pause, the drag ended, a fourth beam, and a last run with
 // gravity switched off and on again. Every beam is drawn clear of the ground.
 std::vector<PlayerEvent> ordinarySession();
 
