@@ -2,15 +2,18 @@
 //
 // Each input is a window size followed by events: key presses and releases (the game's keys and
 // any other), pointer motion and presses and releases of buttons 1 to 5 at any pixel, inside the
-// window or far outside it, and updates with frame times from 0 to 0.1 s. After every event the
-// game's invariants must hold:
-// - the weight is the sum of the beams' masses (up to the rounding of its running sum);
+// window or far outside it, and updates: ordinary frames of 0 to 0.1 s and stalls of up to a
+// minute. After every event the game's invariants must hold:
+// - the weight is exactly the sum of the beams' masses in creation order;
 // - the cost never falls, except to 0 when the world is cleared;
 // - the world lists exactly the game's beams, ground pieces, springs and engines, each once and
 //   in the game's order;
 // - a drag or a spring in progress refers to a live beam, and so does every spring and engine;
 // - nothing the player did is NaN or infinite: pointer, anchors, totals, time, and every beam's
-//   state.
+//   state;
+// - the world never freezes: it integrated (a step ran to the end) within the last
+//   kFramesToIntegrate frames, and whenever the last step ran to the end, every force and torque
+//   gathered for it has been spent, so no accumulator grows from frame to frame.
 //
 // With GAME_FUZZER_TRACE set in the environment, each event and every beam's state after it are
 // printed to standard error: run the fuzzer on one saved input to read what led to a finding.
@@ -27,7 +30,6 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -38,7 +40,11 @@
 
 namespace {
 
-constexpr float kMaxFrameTime = 0.1f; // seconds
+constexpr float kMaxFrameTime = 0.1f; // seconds, an ordinary frame
+constexpr float kMaxStall = 60.0f;    // seconds, a frame after the game was stopped
+// Every frame runs at least one step, and the world runs a step to the end after at most
+// kMaxEarlyEnds steps in a row that a deep correction ended.
+constexpr int kFramesToIntegrate = PhysicsSystem::kMaxEarlyEnds + 1;
 constexpr int kKeys[] = {Key::kEscape, Key::kReturn, Key::kSpace, Key::kB, Key::kG, Key::kDelete};
 
 bool sTrace = false;
@@ -108,12 +114,35 @@ bool isBeam(const Fulcrix& game, const Physics::Body* body) {
 // The bookkeeping the checks need between events.
 struct Watch {
     float cost = 0.0f;
-    float weight = 0.0f;
-    // The rounding the running weight may have gathered since the last clear: each change adds up
-    // to one float rounding of a value no larger than the largest weight seen.
-    int weightChanges = 0;
-    float largestWeight = 0.0f;
+    // Steps in a row that ended early, as the world told after the last frame.
+    int earlyEnds = 0;
+    // Frames since the last one in which the world integrated.
+    int framesWithoutIntegrating = 0;
 };
+
+// After a frame: the world integrated within the last kFramesToIntegrate frames. A frame that
+// did not run a step to the end has added its steps, at least one, to the world's count of early
+// ends; a frame whose count did not grow ran one to the end.
+void checkWorldMoves(const Fulcrix& game, Watch& watch) {
+    const PhysicsSystem& world = *game.mPhysics;
+    const int earlyEnds = world.earlyEnds();
+    require(earlyEnds >= 0 && earlyEnds <= PhysicsSystem::kMaxEarlyEnds,
+            "the world counts more early ends than it allows");
+    if (earlyEnds > watch.earlyEnds) {
+        ++watch.framesWithoutIntegrating;
+    } else {
+        watch.framesWithoutIntegrating = 0;
+    }
+    watch.earlyEnds = earlyEnds;
+    require(watch.framesWithoutIntegrating < kFramesToIntegrate,
+            "the world has not integrated for several frames: it is frozen");
+    if (earlyEnds == 0) {
+        for (const Physics::Body* beam : game.mBeams) {
+            require(beam->mForce == Vec2() && beam->mTorque == 0.0f,
+                    "a step ran to the end and left forces in an accumulator");
+        }
+    }
+}
 
 void checkInvariants(const Fulcrix& game, Watch& watch, bool cleared) {
     // Totals.
@@ -123,19 +152,7 @@ void checkInvariants(const Fulcrix& game, Watch& watch, bool cleared) {
     for (const Physics::Body* beam : game.mBeams) {
         mass += beam->mMass;
     }
-    if (cleared) {
-        watch.weightChanges = 0;
-        watch.largestWeight = 0.0f;
-    }
-    if (game.mWeight != watch.weight) {
-        ++watch.weightChanges;
-    }
-    watch.weight = game.mWeight;
-    watch.largestWeight = std::max({watch.largestWeight, std::fabs(game.mWeight), mass});
-    // Both sums round once per term: the game's once per change, this one once per beam.
-    const float terms = 2.0f * watch.weightChanges + float(game.mBeams.size());
-    const float tolerance = terms * watch.largestWeight * FLT_EPSILON;
-    require(std::fabs(game.mWeight - mass) <= tolerance, "the weight is not the beams' mass");
+    require(game.mWeight == mass, "the weight is not the beams' mass");
     if (cleared) {
         require(game.mCost == 0.0f, "a clear left a cost");
     } else {
@@ -227,7 +244,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     while (input.remaining_bytes() > 0) {
         bool cleared = false;
-        switch (input.ConsumeIntegralInRange(0, 6)) {
+        const int choice = input.ConsumeIntegralInRange(0, 6);
+        switch (choice) {
         case 0: {
             const int key = input.ConsumeBool() ? input.PickValueInArray(kKeys)
                                                 : input.ConsumeIntegral<std::int32_t>();
@@ -263,9 +281,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         default: {
-            const float dt = input.ConsumeFloatingPointInRange(0.0f, kMaxFrameTime);
+            // 5: an ordinary frame; 6: a stall.
+            const float longest = choice == 5 ? kMaxFrameTime : kMaxStall;
+            const float dt = input.ConsumeFloatingPointInRange(0.0f, longest);
             game.update(nullptr, dt);
-            trace(game, "update", dt);
+            trace(game, "update", dt, game.mPhysics->earlyEnds());
+            checkWorldMoves(game, watch);
             break;
         }
         }
