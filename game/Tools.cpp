@@ -6,6 +6,7 @@
 // may stick out of it by half its width. Refused input is ignored silently.
 #include "game/Fulcrix.h"
 
+#include "game/GroundClearance.h"
 #include "game/Keys.h"
 #include "game/Level.h"
 #include "kernel/SDLKernel.h"
@@ -145,7 +146,7 @@ void Fulcrix::mouseButtonUp(SDLKernel*, unsigned button, unsigned x, unsigned y)
             mDragBody = nullptr;
         } else if (mCreatingBeam) {
             mCreatingBeam = false;
-            createBeam(mBeamStart, mMouse);
+            drawBeam(mBeamStart, mMouse);
         }
     } else if (button == MouseButton::kRight && mAttachingSpring) {
         Physics::Body* beam = beamAt(mMouse);
@@ -168,17 +169,21 @@ Physics::Body* Fulcrix::beamAt(const Vec2& point) const {
     return nullptr;
 }
 
+Polygon Fulcrix::beamCorners(const Vec2& start, const Vec2& end) const {
+    // A rectangle mBeamWidth wide around the segment, wound clockwise.
+    const Vec2 d = end - start;
+    const Vec2 normal = Vec2(-d.y, d.x) / (start - end).length();
+    const Vec2 h = normal * mBeamWidth * 0.5f;
+    return Polygon{start - h, start + h, end + h, end - h};
+}
+
 void Fulcrix::createBeam(const Vec2& start, const Vec2& end) {
     const float length = (start - end).length();
     if (!(length >= kMinBeamLength)) {
         return;
     }
 
-    // Outline: a rectangle mBeamWidth wide around the segment, wound clockwise.
-    const Vec2 d = end - start;
-    const Vec2 normal = Vec2(-d.y, d.x) / length;
-    const Vec2 h = normal * mBeamWidth * 0.5f;
-    Polygon* outline = new Polygon{start - h, start + h, end + h, end - h};
+    Polygon* outline = new Polygon(beamCorners(start, end));
 
     // Body: one kg per unit of length, placed at the corners' average.
     Physics::Body* beam = new Physics::Body();
@@ -188,6 +193,16 @@ void Fulcrix::createBeam(const Vec2& start, const Vec2& end) {
     mBeams.push_back(beam);
     mPhysics->addBody(beam);
     recomputeWeight();
+}
+
+void Fulcrix::drawBeam(const Vec2& start, const Vec2& end) {
+    // A beam drawn so deep into the ground that the contact pass would push it out through a
+    // buried edge, and lose it, is not made. Every other beam is made as drawn.
+    const float length = (start - end).length();
+    if (length >= kMinBeamLength && !comesOutOfTheGround(beamCorners(start, end), length)) {
+        return;
+    }
+    createBeam(start, end);
 }
 
 void Fulcrix::deleteBeam(Physics::Body* beam) {
