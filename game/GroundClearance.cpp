@@ -13,8 +13,8 @@ namespace {
 // for the step that runs through after them, to finish twice over.
 constexpr int kSettlingSteps = 2 * (PhysicsSystem::kMaxEarlyEnds + 1);
 
-// How far the contact pass's corrections may leave a corner inside a piece, or move a beam
-// sideways, by rounding, world units.
+// How far the contact pass's corrections may leave a corner inside a piece, or a beam lower than
+// drawn, by rounding alone, world units.
 constexpr float kRounding = 1e-3f;
 
 // The open inside of the level, world units: above the floor, between the walls, below the
