@@ -2,7 +2,7 @@
 // wider, and without a guard their state overflows to infinity and then to NaN, which the game
 // would go on stepping, testing against the goal and drawing. Each case builds such a machine
 // with the player's own operations, runs it for many frames and requires every beam to stay
-// finite. The first case is the game fuzzer's finding, as it played it.
+// finite. The first case is the game fuzzer's finding, as it played it but for its lower beam.
 #include "../game/GameFixture.h"
 
 #include "physics/Body.h"
@@ -32,10 +32,12 @@ struct Case {
 };
 
 const Case kCases[] = {
-    // Two light beams 14 units apart, joined twice at the same points, at ten frames a second.
+    // Two light beams 11.5 units apart, joined twice at the same points, at ten frames a second.
+    // The fuzzer drew the lower one at y = 3.5, so deep in the floor that the contact pass pushed
+    // it down; the beam tool no longer makes such a beam, so it lies on the floor here.
     {"doubled spring, slow frames",
-     {{{8.85f, 3.5f}, {10.84f, 3.5f}}, {{8.85f, 17.5f}, {12.44f, 17.5f}}},
-     {{{10.64f, 3.5f}, {10.64f, 17.5f}}, {{10.64f, 3.5f}, {10.64f, 17.5f}}},
+     {{{8.85f, 6.0f}, {10.84f, 6.0f}}, {{8.85f, 17.5f}, {12.44f, 17.5f}}},
+     {{{10.64f, 6.0f}, {10.64f, 17.5f}}, {{10.64f, 6.0f}, {10.64f, 17.5f}}},
      0.098f},
     // A stub of a beam, one pixel long, sprung to a long one, at thirty frames a second.
     {"stub on a spring, fast frames",
