@@ -7,6 +7,7 @@
 #include "physics/PhysicsSystem.h"
 #include "support/Scenes.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -165,6 +166,33 @@ TEST_F(GameTest, FastBeamsStayInsideTheLevel) {
             }
         }
     }
+}
+
+// The world never stays frozen, through the game's own frames of 1/60 s: a beam that falls
+// upright onto the ramp's peak is pushed into the ground below the ramp, where the floor and the
+// ramp's buried bottom edge push its corners back and forth by more than the step's limit, so
+// step after step ends early. The step runs through after three of them: the world integrates at
+// least every fourth frame (a frame in which the count of steps ending early in a row did not
+// grow ran one to the end).
+TEST_F(GameTest, UprightBeamOnTheRampPeakNeverFreezesTheWorld) {
+    game.createBeam(Scenes::kUprightOverRampPeak.start, Scenes::kUprightOverRampPeak.end);
+    key(Key::kSpace);
+    int framesEndingEarly = 0;
+    int framesWithoutIntegrating = 0;
+    int earlyEnds = 0;
+    for (int frame = 0; frame < 600; ++frame) {
+        game.update(nullptr, 1.0f / 60.0f);
+        const int now = game.mPhysics->earlyEnds();
+        framesWithoutIntegrating = now > earlyEnds ? framesWithoutIntegrating + 1 : 0;
+        earlyEnds = now;
+        framesEndingEarly += now > 0 ? 1 : 0;
+        ASSERT_LE(framesWithoutIntegrating, PhysicsSystem::kMaxEarlyEnds) << "frame " << frame;
+        if (now == 0) {
+            // A step that ran to the end spent the forces gathered for it.
+            ASSERT_EQ(game.mBeams.front()->mForce, Vec2(0, 0)) << "frame " << frame;
+        }
+    }
+    EXPECT_GT(framesEndingEarly, 20); // the scene is the frozen case
 }
 
 } // namespace

@@ -61,6 +61,17 @@ void dropBeams(Scene& scene, int count, std::uint32_t seed);
 // with an engine on its first beam; the same for the same seed.
 void dropMachines(Scene& scene, int count, std::uint32_t seed);
 
+// A beam from start to end, world units.
+struct BeamLine {
+    Vec2 start;
+    Vec2 end;
+};
+
+// A beam 8 long standing upright over the ramp's peak: it lands on the peak and is pushed into
+// the ground below the ramp, between the floor and the ramp's buried bottom edge, where deep
+// corrections end step after step.
+constexpr BeamLine kUprightOverRampPeak{{49, 16}, {49, 24}};
+
 // One thing a player does to the game, or one frame: pointer motion, a press or release of a
 // button (SDL's numbers: 1 left, 3 right), a key (SDL's symbols), or an update of dt seconds.
 // Points are world units; a test turns them into the pixels of its window.
