@@ -65,6 +65,11 @@ class Session:
             self.taken += list(struct.pack(">I", round(dt / 0.1 * 0xFFFFFFFF)))
         return self
 
+    def stall(self, seconds):  # a frame after the game was stopped, up to a minute
+        self.integer(6, 0, 6)
+        self.taken += list(struct.pack(">I", round(seconds / 60 * 0xFFFFFFFF)))
+        return self
+
     def data(self):
         return bytes(reversed(self.taken))
 
@@ -94,6 +99,13 @@ def sessions():
     gone.move(6, 20).button(True, RIGHT, 6, 20).key("delete").move(14, 20)
     gone.button(False, RIGHT, 14, 20).frames(2)
     yield "spring-on-deleted-beam", gone
+
+    # A beam drawn on the zone's bottom line, deep in the floor, one above it, and a hard drag
+    # towards the right wall through stalls of a second and of a minute.
+    stalls = Session().drag(LEFT, (4, 3), (16, 3)).drag(LEFT, (4, 12), (16, 12))
+    stalls.move(10, 12).button(True, LEFT, 10, 12).move(60, 20).key("space")
+    stalls.frames(5).stall(1).frames(5).stall(60).frames(5)
+    yield "stalls", stalls
 
 
 def main():
