@@ -5,8 +5,9 @@
 #include "physics/Spinner.h"
 #include "physics/Spring.h"
 
+#include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -14,24 +15,24 @@ namespace {
 // than twice the mass makes it overshoot, so its size counts like any other force.
 constexpr float kLinearDrag = 0.5f;
 
-// Bounds of the sizes of the force and torque that the springs and engines add to one body.
+// Bounds of the sizes of the force and torque that a spring or an engine adds to one body.
 struct MotorLoad {
-    float force = 0.0f;
-    float torque = 0.0f;
+    const Physics::Body* body;
+    float force;
+    float torque;
 };
 
 float reachOf(const Physics::Body& body) {
-    float reach = 0.0f;
+    float reachSquared = 0.0f;
     for (const Vec2& vertex : *body.mShape) {
-        reach = std::fmax(reach, vertex.length());
+        reachSquared = std::fmax(reachSquared, dot(vertex, vertex));
     }
-    return reach;
+    return std::sqrt(reachSquared);
 }
 
 // A spring pulls both ends with the same force: its stretch times its stiffness plus its damping
 // times the speed at which its anchors part, at most their relative speed.
-void addSpringLoad(const Physics::Spring& spring,
-                   std::unordered_map<const Physics::Body*, MotorLoad>& loads) {
+void addSpringLoads(const Physics::Spring& spring, std::vector<MotorLoad>& loads) {
     if (!spring.mBodyA || !spring.mBodyB) {
         return;
     }
@@ -40,13 +41,14 @@ void addSpringLoad(const Physics::Spring& spring,
     const float stretch = std::fabs((pA - pB).length() - spring.mRestLength) * spring.mStiffness;
     const Vec2 parting = spring.mBodyA->velocityAt(pA) - spring.mBodyB->velocityAt(pB);
     const float force = stretch + std::fabs(spring.mDamping) * parting.length();
+    loads.push_back(
+        {spring.mBodyA, force, force * (pA - spring.mBodyA->mCurrent.position).length()});
+    loads.push_back(
+        {spring.mBodyB, force, force * (pB - spring.mBodyB->mCurrent.position).length()});
+}
 
-    MotorLoad& a = loads[spring.mBodyA];
-    a.force += force;
-    a.torque += force * (pA - spring.mBodyA->mCurrent.position).length();
-    MotorLoad& b = loads[spring.mBodyB];
-    b.force += force;
-    b.torque += force * (pB - spring.mBodyB->mCurrent.position).length();
+bool isMoving(const Physics::Body& body) {
+    return body.isSimulated() && !body.mFixed;
 }
 
 } // namespace
@@ -85,28 +87,42 @@ int TravelBound::stepsFor(float frameTime, float maxTravel) const {
 
 int subStepsFor(const PhysicsSystem& world, const std::list<Physics::Spring*>& springs,
                 const std::list<Spinner*>& engines, float frameTime, float maxTravel) {
-    // Phase 1: what the force elements add to each body they act on.
-    std::unordered_map<const Physics::Body*, MotorLoad> loads;
-    for (const Physics::Spring* spring : springs) {
-        addSpringLoad(*spring, loads);
-    }
-    for (const Spinner* engine : engines) {
-        if (engine->mEnabled && engine->mBody) {
-            loads[engine->mBody].torque += std::fabs(engine->mDriveTorque);
+    // Phase 1: every body under its own forces and gravity; the body that needs the most steps
+    // sets the count for all.
+    int steps = 1;
+    for (const Physics::Body* body : world.bodies()) {
+        if (isMoving(*body)) {
+            steps = std::max(
+                steps,
+                TravelBound(*body, world.gravity(), 0.0f, 0.0f).stepsFor(frameTime, maxTravel));
         }
     }
 
-    // Phase 2: the body that needs the most steps sets the count for all.
-    int steps = 1;
-    for (const Physics::Body* body : world.bodies()) {
-        if (!body->isSimulated() || body->mFixed) {
-            continue;
+    // Phase 2: the bodies that springs and engines act on, again with what those add, summed per
+    // body in the order the elements were made.
+    std::vector<MotorLoad> loads;
+    for (const Physics::Spring* spring : springs) {
+        addSpringLoads(*spring, loads);
+    }
+    for (const Spinner* engine : engines) {
+        if (engine->mEnabled && engine->mBody) {
+            loads.push_back({engine->mBody, 0.0f, std::fabs(engine->mDriveTorque)});
         }
-        const auto load = loads.find(body);
-        const MotorLoad motors = load == loads.end() ? MotorLoad() : load->second;
-        const TravelBound bound(*body, world.gravity(), motors.force, motors.torque);
-        const int needed = bound.stepsFor(frameTime, maxTravel);
-        steps = needed > steps ? needed : steps;
+    }
+    std::stable_sort(loads.begin(), loads.end(), [](const MotorLoad& a, const MotorLoad& b) {
+        return std::less<const Physics::Body*>()(a.body, b.body);
+    });
+    for (std::size_t i = 0; i < loads.size();) {
+        MotorLoad total = loads[i];
+        for (++i; i < loads.size() && loads[i].body == total.body; ++i) {
+            total.force += loads[i].force;
+            total.torque += loads[i].torque;
+        }
+        if (isMoving(*total.body)) {
+            steps =
+                std::max(steps, TravelBound(*total.body, world.gravity(), total.force, total.torque)
+                                    .stepsFor(frameTime, maxTravel));
+        }
     }
     return steps;
 }
