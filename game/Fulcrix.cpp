@@ -157,7 +157,7 @@ void Fulcrix::stepRunningWorld(float dt) {
 
     // A frame in which something would move too far: equal sub-steps. The pull on a grabbed
     // beam is a force of the frame, as gravity is: it acts in every sub-step, from where the
-    // grabbed point then is, so the frame gives the beam the push of a frame, as designed, and
+    // grabbed point then is, so the frame gives the beam the push of a whole frame, and
     // the pull follows the beam as a spring does. Added only once, it would push for one
     // sub-step alone.
     const float subStep = dt / float(steps);

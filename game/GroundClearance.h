@@ -3,7 +3,7 @@
 // The build zone reaches 2 units down into the floor, whose left edge lies against the left wall
 // and whose top, right of x = 15, is covered by the ramp. A beam drawn with a corner deep in the
 // floor is pushed out through the floor's nearest edge: up onto the floor when that is the top,
-// as the design means it, but down through the floor and out of the world when the bottom is
+// as the floor is meant to do, but down through the floor and out of the world when the bottom is
 // nearer, sideways into the seam with the wall when the left edge is, or back and forth between
 // the floor and the ramp. The beam tool asks this before it makes a beam and makes none where
 // the answer is no; a beam it makes is the one drawn, as always.

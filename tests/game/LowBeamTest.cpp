@@ -106,7 +106,7 @@ TEST_F(GameTest, BeamsTheGroundWouldLoseAreNotMade) {
 }
 
 // A beam clear of the ground, or one the contact pass lifts onto the floor, is made exactly as
-// drawn: the same outline, place and mass as the design's createBeam gives it.
+// drawn: the same outline, place and mass as createBeam gives it.
 TEST_F(GameTest, BeamsClearOfTheGroundOrLiftedOntoTheFloorAreMadeAsDrawn) {
     struct Case {
         Vec2 from, to;
@@ -115,16 +115,16 @@ TEST_F(GameTest, BeamsClearOfTheGroundOrLiftedOntoTheFloorAreMadeAsDrawn) {
         {{4, 10}, {16, 10}},  {{6, 6.5f}, {12, 6.5f}}, {{3, 20}, {17, 29}},
         {{10, 8}, {10, 28}},  {{6, 4.5f}, {12, 4.5f}}, // lifted half a unit
         {{8, 4}, {13, 7}},                             // one end lifted a unit
-        {{9, 3.8f}, {9, 12}}, // standing, lifted 2.2: a deep correction, as designed
+        {{9, 3.8f}, {9, 12}},                          // standing, lifted 2.2: one deep correction
     };
     for (const Case& c : cases) {
         GameSession t;
         t.click(MouseButton::kLeft, c.from, c.to);
         ASSERT_EQ(t.game.mBeams.size(), 1u) << name(c.from, c.to);
-        Fulcrix designed;
-        designed.createBeam(t.game.mBeamStart, t.game.mMouse);
+        Fulcrix plain;
+        plain.createBeam(t.game.mBeamStart, t.game.mMouse);
         const Physics::Body* made = t.game.mBeams.front();
-        const Physics::Body* expected = designed.mBeams.front();
+        const Physics::Body* expected = plain.mBeams.front();
         EXPECT_EQ(*made->mShape, *expected->mShape) << name(c.from, c.to);
         EXPECT_EQ(made->mCurrent.position, expected->mCurrent.position) << name(c.from, c.to);
         EXPECT_EQ(made->mMass, expected->mMass) << name(c.from, c.to);
