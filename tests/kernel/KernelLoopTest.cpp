@@ -2,6 +2,7 @@
 #include "kernel/AppState.h"
 #include "kernel/FrameTime.h"
 #include "kernel/SDLKernel.h"
+#include "support/SdlLibrary.h"
 #include "support/TestProcess.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +210,30 @@ TEST_F(KernelLoop, FrameTimesStartAfterInit) {
     }
 }
 
+// Under Xvfb the swap never waits, so the loop paces the frames itself: every frame after the
+// first spans at least 1/60 s (16 ms on SDL's millisecond ticks), and update gets the time that
+// was measured, the sleep included, never more than passed between two updates.
+TEST_F(KernelLoop, FramesArePacedAndUpdateGetsTheMeasuredTime) {
+    const int sFrames = 12;
+    const float sPacedFrameTicks = 0.016f; // seconds: 1/60 s cut to whole milliseconds
+    const float sTickResolution = 0.001f;  // seconds
+    Recorder state;
+    std::vector<std::chrono::steady_clock::time_point> updates;
+    state.onUpdate = [&](SDLKernel* kernel, int frame) {
+        updates.push_back(std::chrono::steady_clock::now());
+        if (frame == sFrames) {
+            kernel->quit();
+        }
+    };
+    runKernel(state);
+    ASSERT_EQ(state.dts.size(), static_cast<std::size_t>(sFrames));
+    for (int i = 1; i < sFrames; ++i) {
+        const float between = std::chrono::duration<float>(updates[i] - updates[i - 1]).count();
+        EXPECT_GE(state.dts[i], sPacedFrameTicks) << "frame " << i;
+        EXPECT_LE(state.dts[i], between + sTickResolution) << "frame " << i;
+    }
+}
+
 // A side of 0 is opened at the desktop's size (the test display's 1280 by 1024), and the kernel
 // reports the size it opened, so the game never maps the pointer through a size of 0.
 TEST_F(KernelLoop, ZeroSizeGivesTheDesktopSizeAndReportsIt) {
@@ -232,6 +257,16 @@ TEST_F(KernelLoop, ZeroSizeGivesTheDesktopSizeAndReportsIt) {
         runKernel(state);
     }
     writeSizeConfig();
+}
+
+// The run's SDL 1.2 library is the one its registration asked for: the classic one, or
+// sdl12-compat picked through the loader's search path.
+TEST(SdlLibrary, IsTheOneTheRunAskedFor) {
+    const std::string expected = expectedSdlDirectory();
+    if (expected.empty()) {
+        GTEST_SKIP() << "the run names no SDL library (FULCRIX_TEST_SDL_DIR)";
+    }
+    EXPECT_EQ(loadedSdlDirectory(getpid()), expected);
 }
 
 TEST(FrameTime, UnsignedMillisecondDifferenceInSeconds) {
