@@ -18,10 +18,12 @@ namespace {
 
 const char* const sSettingsFileName = "config.cfg";
 const int sBitsPerPixel = 32;
-// X keeps a window's width and height in 16 bits, and SDL hands it a larger side cut to its low
-// 16 bits: 65536 becomes 0, which X answers with an error that ends the process without a box, and
-// 2147483647 becomes 65535. A larger side is refused like any mode SDL refuses.
-const int sMaxWindowSide = 65535; // pixels
+// The largest window side that both SDL 1.2 libraries open. The classic one keeps a row's bytes
+// in 16 bits, so it refuses a width of 16384 or more at 32 bits per pixel; sdl12-compat (on SDL 2)
+// refuses any side beyond 16384; and X keeps sides in 16 bits, so a side of 65536 would reach it
+// cut to 0, an error that ends the process without a box. A larger side is refused like any mode
+// SDL refuses, with the same words on both libraries.
+const int sMaxWindowSide = 16383; // pixels
 // The one SDL 1.2 video driver that offers OpenGL here. Without it SDL tries the others in turn
 // and, with no X display, ends up drawing on the terminal (libcaca), leaving it unusable after the
 // abort.

@@ -4,6 +4,7 @@
 #include "kernel/SDLKernel.h"
 #include "support/SdlLibrary.h"
 #include "support/TestProcess.h"
+#include "support/XDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,9 @@ namespace {
 
 const int sWidth = 160;
 const int sHeight = 120;
+// The test display of with-xvfb.
+const int sDesktopWidth = 1280;
+const int sDesktopHeight = 1024;
 
 class Recorder : public AppState {
 public:
@@ -67,6 +71,12 @@ private:
 class KernelLoop : public testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // The pointer rests in the screen's far corner, off every window of the suite but the
+        // desktop-sized one, so the window system adds no pointer events of its own: sdl12-compat
+        // centres its window, where the display's pointer starts.
+        XDriver x;
+        ASSERT_TRUE(x.ok()) << "needs an X display with XTest";
+        x.moveTo(sDesktopWidth - 1, sDesktopHeight - 1);
         sDir = new TempDir;
         writeSizeConfig();
         ASSERT_EQ(chdir(sDir->path().c_str()), 0);
@@ -241,8 +251,8 @@ TEST_F(KernelLoop, ZeroSizeGivesTheDesktopSizeAndReportsIt) {
         const char* config;
         int width, height;
     } cases[] = {
-        {"ScreenWidth: 0\nScreenHeight: 0\nFullscreen: 0\n", 1280, 1024},
-        {"ScreenWidth: 0\nScreenHeight: 100\nFullscreen: 0\n", 1280, 100},
+        {"ScreenWidth: 0\nScreenHeight: 0\nFullscreen: 0\n", sDesktopWidth, sDesktopHeight},
+        {"ScreenWidth: 0\nScreenHeight: 100\nFullscreen: 0\n", sDesktopWidth, 100},
     };
     for (const auto& c : cases) {
         writeFile(sDir->file("config.cfg"), c.config);
