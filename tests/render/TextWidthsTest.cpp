@@ -31,7 +31,7 @@ class TextWidths : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         const char* other = std::getenv("TEXT_WIDTHS_FONT");
-        sFontPath = other != nullptr ? other : FULCRIX_RUN_DIR "/font.ttf";
+        sFontPath = other != nullptr && *other != '\0' ? other : FULCRIX_RUN_DIR "/font.ttf";
         // The texture font needs an OpenGL context for its glyphs.
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         ASSERT_NE(SDL_SetVideoMode(64, 64, 32, SDL_OPENGL), nullptr) << SDL_GetError();
