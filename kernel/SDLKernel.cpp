@@ -9,21 +9,27 @@
 #include <GL/gl.h>
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace {
 
 const char* const sSettingsFileName = "config.cfg";
 const int sBitsPerPixel = 32;
-// X keeps a window's width and height in 16 bits, and SDL hands it a larger side cut to its low
-// 16 bits: 65536 becomes 0, which X answers with an error that ends the process without a box, and
-// 2147483647 becomes 65535. A larger side is refused like any mode SDL refuses.
-const int sMaxWindowSide = 65535; // pixels
+// The largest window side that both SDL 1.2 libraries open. The classic one keeps a row's bytes
+// in 16 bits, so it refuses a width of 16384 or more at 32 bits per pixel; sdl12-compat (on SDL 2)
+// refuses any side beyond 16384; and X keeps sides in 16 bits, so a side of 65536 would reach it
+// cut to 0, an error that ends the process without a box. A larger side is refused like any mode
+// SDL refuses, with the same words on both libraries.
+const int sMaxWindowSide = 16383; // pixels
 // The one SDL 1.2 video driver that offers OpenGL here. Without it SDL tries the others in turn
 // and, with no X display, ends up drawing on the terminal (libcaca), leaving it unusable after the
 // abort.
 const char* const sVideoDriver = "x11";
+// The refresh rate of the usual display: the loop draws no more frames than this a second.
+const float sFramePeriod = 1.0f / 60.0f; // seconds
 
 // Shows the "SDLError" box with the message followed by SDL's reason, then ends the process.
 // Nothing after the failing step runs: no further log line, no SDL_Quit, no exit handlers.
@@ -57,7 +63,7 @@ void leaveFullScreenAroundBoxes() {
 
 SDLKernel::SDLKernel(AppState* state)
     : mQuit(false), mFullscreen(false), mLastTicks(0), mScreenWidth(0), mScreenHeight(0),
-      mState(state), mScreen(nullptr) {
+      mState(state), mScreen(nullptr), mPaceFrames(true) {
     Logger::instance().write("Reading config.cfg.");
     {
         const Settings settings(sSettingsFileName);
@@ -73,6 +79,8 @@ SDLKernel::SDLKernel(AppState* state)
     }
 
     Logger::instance().write("Initializing main surface");
+    // Swaps in step with the display, where the driver can: the swap then waits for it.
+    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1);
     if (mScreenWidth > sMaxWindowSide || mScreenHeight > sMaxWindowSide) {
         SDL_SetError("A window side is at most %d pixels", sMaxWindowSide);
         fatalError("Error! Couldn't initialize screen.");
@@ -109,6 +117,8 @@ void SDLKernel::run() {
     mLastTicks = SDL_GetTicks();
 
     while (!mQuit) {
+        mFrameTimer.reset();
+
         // Events: every pending one, in queue order. A quit among them still lets the rest through.
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
@@ -145,6 +155,15 @@ void SDLKernel::run() {
         mState->render(this);
         glFlush();
         SDL_GL_SwapBuffers();
+
+        // Pacing: the rest of the frame's 1/60 s is slept, unless the loop ends here. A swap that
+        // waited for the display has used the frame up already.
+        if (mPaceFrames && !mQuit) {
+            const float left = sFramePeriod - mFrameTimer.getElapsed();
+            if (left > 0.0f) {
+                std::this_thread::sleep_for(std::chrono::duration<float>(left));
+            }
+        }
     }
 
     mState->cleanup(this);

@@ -3,7 +3,13 @@
 // The entry point creates it with new after the state exists, calls run once and deletes it.
 // The constructor reads config.cfg, starts SDL and opens the video mode, or ends the process
 // through the "SDLError" box. Only the main thread may use it.
+//
+// Frames are paced to the display: the window asks for buffer swaps in step with it, and where the
+// swap does not wait (a virtual display, a driver that ignores the request) the loop sleeps what is
+// left of a 1/60 s frame after each swap, so a paused game does not spin a processor.
 #pragma once
+
+#include "kernel/Timer.h"
 
 #include <cstdint>
 
@@ -22,6 +28,9 @@ public:
     void run();
     // Ends the loop after the current frame has been completed.
     void quit();
+    // Whether the loop sleeps out the rest of each 1/60 s frame (on unless turned off). A benchmark
+    // of a frame's cost turns it off before run.
+    void setFramePacing(bool on) { mPaceFrames = on; }
 
     // The window's size in pixels: the configured size (a side of 0 becomes the desktop's).
     int getScreenWidth() const { return mScreenWidth; }
@@ -35,4 +44,6 @@ private:
     int mScreenHeight;
     AppState* mState;
     SDL_Surface* mScreen;
+    bool mPaceFrames;
+    Timer mFrameTimer; // since the current frame began
 };

@@ -124,6 +124,8 @@ int main(int argc, char** argv) {
     FrameProbe probe(game, kLargeMachine, kSeed, kWarmUpFrames, options.frames);
     guardedMain([&] {
         SDLKernel* kernel = new SDLKernel(&probe);
+        // The frame's cost, not the display's rate: no sleep between frames.
+        kernel->setFramePacing(false);
         kernel->run();
         delete kernel;
     });

@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <grp.h>
@@ -27,6 +28,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -183,6 +185,37 @@ private:
     WindowBox mBox;
 };
 
+// The sanitizer build's run-time options name its suppressions files inside the checkout, which
+// another user cannot read when the checkout lies in a folder that only its owner may enter (what
+// mktemp -d makes): the sanitizer then ends the program. For a run as another user, each options
+// variable gets a copy of the file it names in the run's folder. Returns the variables' new
+// values, to be set in the child; nothing for a build without sanitizers.
+std::vector<std::pair<std::string, std::string>> suppressionsCopiedInto(const TempDir& dir) {
+    const std::string key = "suppressions=";
+    std::vector<std::pair<std::string, std::string>> options;
+    for (const char* variable : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        const char* value = std::getenv(variable);
+        if (value == nullptr) {
+            continue;
+        }
+        std::string text = value;
+        std::size_t at = text.find(key);
+        while (at != std::string::npos && at != 0 && text[at - 1] != ':') {
+            at = text.find(key, at + 1);
+        }
+        if (at == std::string::npos) {
+            continue;
+        }
+        const std::size_t from = at + key.size();
+        const std::size_t to = std::min(text.find(':', from), text.size());
+        const std::string copy = dir.file(std::string(variable) + ".supp");
+        fs::copy_file(text.substr(from, to - from), copy, fs::copy_options::overwrite_existing);
+        text.replace(from, to - from, copy);
+        options.emplace_back(variable, text);
+    }
+    return options;
+}
+
 class BadInput : public testing::TestWithParam<Case> {
 protected:
     void SetUp() override { ASSERT_TRUE(x.ok() && watch.ok()) << "needs an X display with XTest"; }
@@ -192,6 +225,7 @@ protected:
         uid_t uid = 0;
         gid_t gid = 0;
         std::string program = kProgram;
+        std::vector<std::pair<std::string, std::string>> sanitizerOptions;
         const bool drop = otherUser && geteuid() == 0;
         if (drop) {
             const passwd* nobody = getpwnam("nobody");
@@ -202,6 +236,7 @@ protected:
             // of the build tree, runs from a copy.
             program = dir.file("fulcrix");
             fs::copy_file(kProgram, program);
+            sanitizerOptions = suppressionsCopiedInto(dir);
             // The player owns the folder and the files, and writes log.txt there.
             for (const auto& entry : fs::directory_iterator(dir.path())) {
                 ASSERT_EQ(chown(entry.path().c_str(), uid, gid), 0);
@@ -212,6 +247,9 @@ protected:
         child.reset(new Child([=] {
             if (drop && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) {
                 _exit(126);
+            }
+            for (const auto& [variable, value] : sanitizerOptions) {
+                setenv(variable.c_str(), value.c_str(), 1);
             }
             execIn(folder, program);
         }));
@@ -427,13 +465,15 @@ std::vector<Case> settingsCases() {
                {kScreenBox}),
         aborts("height 2147483647", config(sizeConfig("400", "2147483647")), {XK_Return},
                {kScreenBox}),
-        // SDL keeps a row's bytes in 16 bits: 20000 pixels of 4 bytes do not fit.
-        aborts("width 20000", config(sizeConfig("20000", "300")), {XK_Return}, {kScreenBox}),
-        // X keeps sides in 16 bits; 65536 would reach it as 0.
+        // Beyond the largest side that both SDL 1.2 libraries open: the classic one keeps a
+        // row's bytes in 16 bits, sdl12-compat takes no side beyond 16384, X no side beyond 65535.
+        aborts("width 16384", config(sizeConfig("16384", "300")), {XK_Return}, {kScreenBox}),
         aborts("width 65536", config(sizeConfig("65536", "300")), {XK_Return}, {kScreenBox}),
-        // The tallest window X can make; OpenGL cannot draw into it, so it stays black, but the
-        // game runs and Escape ends it.
-        runs("height 65535", config(sizeConfig("400", "65535")), kNoKeys, kNoBoxes, {kWidth, 65535},
+        aborts("height 16384", config(sizeConfig("400", "16384")), {XK_Return}, {kScreenBox}),
+        aborts("height 65535", config(sizeConfig("400", "65535")), {XK_Return}, {kScreenBox}),
+        // The tallest window both open reaches far below the screen; the game runs and Escape
+        // ends it.
+        runs("height 16383", config(sizeConfig("400", "16383")), kNoKeys, kNoBoxes, {kWidth, 16383},
              Play::Quit),
         aborts("width -2147483648", config(sizeConfig("-2147483648", "300")), {XK_Return},
                {kScreenBox}),

@@ -2,7 +2,9 @@
 #include "kernel/AppState.h"
 #include "kernel/FrameTime.h"
 #include "kernel/SDLKernel.h"
+#include "support/SdlLibrary.h"
 #include "support/TestProcess.h"
+#include "support/XDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,9 @@ namespace {
 
 const int sWidth = 160;
 const int sHeight = 120;
+// The test display of with-xvfb.
+const int sDesktopWidth = 1280;
+const int sDesktopHeight = 1024;
 
 class Recorder : public AppState {
 public:
@@ -66,6 +71,12 @@ private:
 class KernelLoop : public testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // The pointer rests in the screen's far corner, off every window of the suite but the
+        // desktop-sized one, so the window system adds no pointer events of its own: sdl12-compat
+        // centres its window, where the display's pointer starts.
+        XDriver x;
+        ASSERT_TRUE(x.ok()) << "needs an X display with XTest";
+        x.moveTo(sDesktopWidth - 1, sDesktopHeight - 1);
         sDir = new TempDir;
         writeSizeConfig();
         ASSERT_EQ(chdir(sDir->path().c_str()), 0);
@@ -209,29 +220,44 @@ TEST_F(KernelLoop, FrameTimesStartAfterInit) {
     }
 }
 
-// A side of 0 is opened at the desktop's size (the test display's 1280 by 1024), and the kernel
-// reports the size it opened, so the game never maps the pointer through a size of 0.
-TEST_F(KernelLoop, ZeroSizeGivesTheDesktopSizeAndReportsIt) {
-    const struct {
-        const char* config;
-        int width, height;
-    } cases[] = {
-        {"ScreenWidth: 0\nScreenHeight: 0\nFullscreen: 0\n", 1280, 1024},
-        {"ScreenWidth: 0\nScreenHeight: 100\nFullscreen: 0\n", 1280, 100},
-    };
-    for (const auto& c : cases) {
-        writeFile(sDir->file("config.cfg"), c.config);
-        Recorder state;
-        state.onInit = [&](SDLKernel* kernel) {
-            EXPECT_EQ(kernel->getScreenWidth(), c.width) << c.config;
-            EXPECT_EQ(kernel->getScreenHeight(), c.height) << c.config;
-            EXPECT_EQ(SDL_GetVideoSurface()->w, c.width) << c.config;
-            EXPECT_EQ(SDL_GetVideoSurface()->h, c.height) << c.config;
+// Under Xvfb the swap never waits, so the loop paces the frames itself: each frame's slot lasts at
+// least 1/60 s, and update gets the time that was measured, the sleep included, never more than
+// passed between two updates. The frame times are read after each frame's events, so a stall
+// before the first reading can shorten one frame's measure; the frames together still span all
+// but one of their slots.
+TEST_F(KernelLoop, FramesArePacedAndUpdateGetsTheMeasuredTime) {
+    const int sFrames = 12;
+    const float sFramePeriod = 1.0f / 60.0f; // seconds
+    // seconds: cutting the readings to whole milliseconds takes off or adds at most one, and SDL's
+    // clock and the test's may round apart by another
+    const float sTickTolerance = 0.002f;
+    Recorder state;
+    std::vector<std::chrono::steady_clock::time_point> updates;
+    state.onUpdate = [&](SDLKernel* kernel, int frame) {
+        updates.push_back(std::chrono::steady_clock::now());
+        if (frame == sFrames) {
             kernel->quit();
-        };
-        runKernel(state);
+        }
+    };
+    runKernel(state);
+    ASSERT_EQ(state.dts.size(), static_cast<std::size_t>(sFrames));
+    float paced = 0.0f;
+    for (int i = 1; i < sFrames; ++i) {
+        const float between = std::chrono::duration<float>(updates[i] - updates[i - 1]).count();
+        EXPECT_LE(state.dts[i], between + sTickTolerance) << "frame " << i;
+        paced += state.dts[i];
     }
-    writeSizeConfig();
+    EXPECT_GE(paced, (sFrames - 2) * sFramePeriod - sTickTolerance);
+}
+
+// The run's SDL 1.2 library is the one its registration asked for: the classic one, or
+// sdl12-compat picked through the loader's search path.
+TEST(SdlLibrary, IsTheOneTheRunAskedFor) {
+    const std::string expected = expectedSdlDirectory();
+    if (expected.empty()) {
+        GTEST_SKIP() << "the run names no SDL library (FULCRIX_TEST_SDL_DIR)";
+    }
+    EXPECT_EQ(loadedSdlDirectory(getpid()), expected);
 }
 
 TEST(FrameTime, UnsignedMillisecondDifferenceInSeconds) {

@@ -1,6 +1,7 @@
 // The program itself, started in a working directory of its own (the build's run files and a
 // config.cfg of the test's) and played through X events: the kernel's window, its ending, its
 // fatal error and the settings reports, seen from outside as a player sees them.
+#include "support/SdlLibrary.h"
 #include "support/TestProcess.h"
 #include "support/XDriver.h"
 
@@ -99,6 +100,10 @@ TEST_F(Program, OpensTheConfiguredWindowAndEndsCleanly) {
         const WindowBox at = x.box(window);
         EXPECT_EQ(at.width, 400);
         EXPECT_EQ(at.height, 300);
+        // On the SDL 1.2 library that the run asked for.
+        if (!expectedSdlDirectory().empty()) {
+            EXPECT_EQ(loadedSdlDirectory(child->pid()), expectedSdlDirectory());
+        }
 
         if (ending.close) {
             x.closeWindow(window);
@@ -188,11 +193,16 @@ TEST_F(Program, ReportsInFullScreenCanBeAnswered) {
     }
     ASSERT_EQ(answered, 2);
 
-    bool fullScreen = false;
-    while (!(fullScreen = x.fullScreenShown()) && std::chrono::steady_clock::now() < deadline) {
-        usleep(20000);
+    // sdl12-compat leaves full screen to the window manager (it asks for it through the window's
+    // state), and the test's display runs none: there the window looks the same in both, so only
+    // the classic library's return to full screen can be seen.
+    if (!onSdl12Compat()) {
+        bool fullScreen = false;
+        while (!(fullScreen = x.fullScreenShown()) && std::chrono::steady_clock::now() < deadline) {
+            usleep(20000);
+        }
+        EXPECT_TRUE(fullScreen) << "the window did not return to full screen";
     }
-    EXPECT_TRUE(fullScreen) << "the window did not return to full screen";
     // SDL holds the keyboard in full screen, but takes hold of it again only a moment after the
     // window shows: an Escape sent before that goes nowhere, so it is sent until the game ends.
     int status = 0;

@@ -81,7 +81,7 @@ for doc in usr/share/man/man6/fulcrix.6.gz usr/share/doc/fulcrix/copyright \
     usr/share/doc/fulcrix/changelog.gz; do
     check "installed $doc" [ -s "$root1/$doc" ]
 done
-check "copyright names the font's licence" grep -q "Bitstream" "$root1/usr/share/doc/fulcrix/copyright"
+check "copyright names the font's licence" grep -q "Apache License, Version 2.0" "$root1/usr/share/doc/fulcrix/copyright"
 check "changelog is of the package's version" \
     [ "$(zcat "$root1/usr/share/doc/fulcrix/changelog.gz" | head -n 1 | cut -d' ' -f2)" = \
     "($(dpkg-deb -f "$deb" Version))" ]
