@@ -43,6 +43,8 @@ public:
     Spinner* addEngine(Physics::Body* body, const Vec2& worldPoint);
 
     void run(int steps, float dt = kFrameTime);
+    // Steps on this many threads however few the bodies, taking bodiesPerChunk of them at a time.
+    void useThreads(std::size_t threads, std::size_t bodiesPerChunk);
 
     PhysicsSystem world;
     std::vector<Physics::Body*> beams; // in creation order
@@ -60,5 +62,11 @@ void dropBeams(Scene& scene, int count, std::uint32_t seed);
 // count small machines spread over the level: pairs of beams joined by a spring, every other one
 // with an engine on its first beam; the same for the same seed.
 void dropMachines(Scene& scene, int count, std::uint32_t seed);
+
+// count short beams in a row over the floor, in list order: every other one sunk a little into the
+// floor's top and moving down (its pass pushes it out and answers with an impulse), the others in
+// the air; except the beams at the places listed in deep, sunk more than a unit (their pass ends
+// the step).
+void sinkRow(Scene& scene, int count, const std::vector<int>& deep);
 
 } // namespace Scenes
