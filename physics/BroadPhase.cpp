@@ -24,15 +24,6 @@ void include(float& low, float& high, float value) {
     high = value > high || std::isnan(value) ? value : high;
 }
 
-bool onColumn(float x, const std::vector<float>& columns) {
-    for (float column : columns) {
-        if (x == column) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Bit-for-bit equality, so that a NaN vertex matches itself and -0 does not match +0.
 bool sameVertices(const Polygon& a, const Polygon& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Vec2)) == 0;
@@ -115,10 +106,6 @@ void OutlineBounds::describe(const Polygon& polygon) {
             riskyColumns.push_back(vertex.x);
         }
     }
-}
-
-bool OutlineBounds::onOddColumn(float x) const {
-    return onColumn(x, oddColumns);
 }
 
 void BroadPhase::beginStep(const std::list<Polygon*>& staticPolygons, std::size_t bodyCount) {

@@ -72,7 +72,14 @@ struct OutlineBounds {
         return true; // inside the box, or a NaN anywhere
     }
 
-    bool onOddColumn(float x) const;
+    bool onOddColumn(float x) const {
+        for (float column : oddColumns) {
+            if (x == column) {
+                return true;
+            }
+        }
+        return false;
+    }
 };
 
 class BroadPhase {
