@@ -93,9 +93,9 @@ std::size_t PhysicsSystem::threadsForStep() {
 bool PhysicsSystem::collideBodies(bool mayEndStep) {
     if (mBroadPhase) {
         mBroad.beginStep(mStaticPolygons, mBodies.size());
-        mSweeps.resize(std::max<std::size_t>(mSweeps.size(), 1));
+        mScratch.resize(std::max<std::size_t>(mScratch.size(), 1));
     }
-    Physics::BroadPhaseBody* sweep = mBroadPhase ? &mSweeps[0] : nullptr;
+    Physics::BroadPhaseBody* sweep = mBroadPhase ? &mScratch[0].sweep : nullptr;
     std::size_t place = 0;
     for (Body* body : mBodies) {
         const std::size_t here = place++;
@@ -117,43 +117,44 @@ bool PhysicsSystem::collideBodiesOnThreads(bool mayEndStep, std::size_t threads)
     if (mBroadPhase) {
         mBroad.beginStep(mStaticPolygons, count);
     }
-    mSweeps.resize(std::max(mSweeps.size(), threads));
+    mScratch.resize(std::max(mScratch.size(), threads));
     mChunks.assign(chunkCount, ChunkResult());
     mBackups.resize(count);
 
     // The passes. A chunk that begins after a place where the step has already ended is left
     // alone: whatever it did would be undone.
-    std::atomic<std::size_t> nextChunk{0};
+    mDealer.start(chunkCount, threads);
     std::atomic<std::size_t> firstEnd{count};
     auto passes = [&](std::size_t thread) {
-        Physics::BroadPhaseBody* sweep = mBroadPhase ? &mSweeps[thread] : nullptr;
-        for (std::size_t taken; (taken = nextChunk.fetch_add(1)) < chunkCount;) {
+        Physics::BroadPhaseBody* sweep = mBroadPhase ? &mScratch[thread].sweep : nullptr;
+        for (std::size_t taken; mDealer.take(thread, taken);) {
             const std::size_t chunk = mChunksFromTheBack ? chunkCount - 1 - taken : taken;
             const std::size_t begin = chunk * mBodiesPerChunk;
             const std::size_t end = std::min(begin + mBodiesPerChunk, count);
-            ChunkResult& result = mChunks[chunk];
+            // Counted in locals and written once: the chunks' results share cache lines.
+            ChunkResult result;
             result.reached = begin;
-            if (begin > firstEnd.load(std::memory_order_relaxed)) {
-                continue;
-            }
-            for (std::size_t place = begin; place < end; ++place) {
-                result.reached = place + 1;
-                Body& body = *mOrder[place];
-                if (!body.isSimulated()) {
-                    continue;
-                }
-                mBackups[place] = Backup{body.mCurrent, body.mPrevious};
-                if (!collideWithGround(place, body, sweep, result.passes, mayEndStep)) {
-                    result.endedStep = true;
-                    std::size_t seen = firstEnd.load(std::memory_order_relaxed);
-                    while (place < seen && !firstEnd.compare_exchange_weak(seen, place)) {
+            if (begin <= firstEnd.load(std::memory_order_relaxed)) {
+                for (std::size_t place = begin; place < end; ++place) {
+                    result.reached = place + 1;
+                    Body& body = *mOrder[place];
+                    if (!body.isSimulated()) {
+                        continue;
                     }
-                    break;
+                    mBackups[place] = Backup{body.mCurrent, body.mPrevious};
+                    if (!collideWithGround(place, body, sweep, result.passes, mayEndStep)) {
+                        result.endedStep = true;
+                        std::size_t seen = firstEnd.load(std::memory_order_relaxed);
+                        while (place < seen && !firstEnd.compare_exchange_weak(seen, place)) {
+                        }
+                        break;
+                    }
                 }
             }
+            mChunks[chunk] = result;
         }
     };
-    mPool.run(passes, threads);
+    mPool.run(passes, threads, Physics::WorkerPool::Next::Soon); // the integration follows
 
     // Commit in list order: the chunks up to the first that ended count; every body that a later
     // chunk ran is put back as it was before the step.
@@ -221,9 +222,9 @@ void PhysicsSystem::integrateBodies(float dt) {
 void PhysicsSystem::integrateBodiesOnThreads(float dt, std::size_t threads) {
     const std::size_t count = mOrder.size();
     const std::size_t chunkCount = (count + mBodiesPerChunk - 1) / mBodiesPerChunk;
-    std::atomic<std::size_t> nextChunk{0};
-    auto integration = [&](std::size_t) {
-        for (std::size_t chunk; (chunk = nextChunk.fetch_add(1)) < chunkCount;) {
+    mDealer.start(chunkCount, threads);
+    auto integration = [&](std::size_t thread) {
+        for (std::size_t chunk; mDealer.take(thread, chunk);) {
             const std::size_t begin = chunk * mBodiesPerChunk;
             const std::size_t end = std::min(begin + mBodiesPerChunk, count);
             for (std::size_t place = begin; place < end; ++place) {

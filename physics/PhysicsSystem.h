@@ -29,6 +29,7 @@
 #include "physics/Body.h"
 #include "physics/BroadPhase.h"
 #include "physics/BroadPhaseBody.h"
+#include "physics/ChunkDealer.h"
 #include "physics/Contact.h"
 #include "physics/Polygon.h"
 #include "physics/Vec2.h"
@@ -51,7 +52,7 @@ public:
     static constexpr int kMaxEarlyEnds = 3;
     // A world of fewer bodies steps on the calling thread alone: below this, waking the workers
     // and sharing out the chunks cost more than the threads save (bench_physics, BM_Fulcrix).
-    static constexpr std::size_t kMinBodiesForThreads = 256;
+    static constexpr std::size_t kMinBodiesForThreads = 384;
     // Bodies a thread takes from the list at a time in the threaded phases.
     static constexpr std::size_t kBodiesPerChunk = 64;
 
@@ -108,6 +109,10 @@ private:
         std::size_t passes = 0;  // contact passes run
         bool endedStep = false;  // a deep correction ended the step at place reached - 1
     };
+    // What one thread writes for every body it works on, on cache lines of its own.
+    struct alignas(64) ThreadScratch {
+        Physics::BroadPhaseBody sweep;
+    };
     // A body's state before its passes in a threaded contact phase, to put it back.
     struct Backup {
         Physics::BodyState current;
@@ -155,8 +160,9 @@ private:
     bool mChunksFromTheBack = false;
     std::vector<Physics::Body*> mOrder; // mBodies as a vector, brought up to date when stale
     bool mOrderStale = true;
-    bool mOrderRepeats = false; // a body is listed more than once: one thread only
-    std::vector<Physics::BroadPhaseBody> mSweeps; // per thread
+    bool mOrderRepeats = false;          // a body is listed more than once: one thread only
+    std::vector<ThreadScratch> mScratch; // per thread
+    Physics::ChunkDealer mDealer;
     std::vector<ChunkResult> mChunks;
     std::vector<Backup> mBackups; // by place
 };

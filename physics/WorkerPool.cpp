@@ -4,6 +4,19 @@ namespace Physics {
 
 namespace {
 
+// Waits until done() is true or kActiveWait has passed, giving the processor to any other thread
+// that wants it in between. Returns done().
+template <class Done> bool waitActively(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + WorkerPool::kActiveWait;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 std::size_t machineThreads() {
     const unsigned count = std::thread::hardware_concurrency(); // 0 when unknown
     return count > 0 ? count : 1;
@@ -25,7 +38,7 @@ void WorkerPool::setThreadCount(std::size_t count) {
     }
 }
 
-void WorkerPool::runErased(Task task, void* work, std::size_t threads) {
+void WorkerPool::runErased(Task task, void* work, std::size_t threads, Next next) {
     threads = threads < mThreadCount ? threads : mThreadCount;
     if (threads <= 1) {
         task(work, 0);
@@ -41,18 +54,26 @@ void WorkerPool::runErased(Task task, void* work, std::size_t threads) {
         ++mRun;
         mOpen = true;
         mThreads = threads;
+        mNext = next;
         mTask = task;
         mWork = work;
+        mOpenedRun.store(mRun);
     }
     mWake.notify_all();
 
     // The calling thread's share, which may turn out to be all of it.
     task(work, 0);
 
-    // Close the run: a worker waking from now on stays out; wait for those inside.
+    // Close the run: a worker waking from now on stays out; wait for those inside, which are
+    // finishing their last chunks.
     std::unique_lock<std::mutex> lock(mMutex);
     mOpen = false;
-    mIdle.wait(lock, [this] { return mInside == 0; });
+    if (mInside != 0) {
+        lock.unlock();
+        waitActively([this] { return mInside.load() == 0; });
+        lock.lock();
+        mIdle.wait(lock, [this] { return mInside == 0; });
+    }
     mTask = nullptr;
     mWork = nullptr;
 }
@@ -85,6 +106,11 @@ void WorkerPool::stopWorkers() {
 void WorkerPool::workerLoop(std::size_t thread, std::uint64_t seen) {
     std::unique_lock<std::mutex> lock(mMutex);
     for (;;) {
+        if (mNext == Next::Soon && mRun == seen && !mStopping) {
+            lock.unlock();
+            waitActively([this, seen] { return mOpenedRun.load() != seen; });
+            lock.lock();
+        }
         mWake.wait(lock, [this, seen] { return mStopping || mRun != seen; });
         if (mStopping) {
             return;

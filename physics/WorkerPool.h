@@ -7,11 +7,16 @@
 // (the callers take chunks from an atomic counter): thread 0 alone must be able to do all of it.
 //
 // Between runs the workers sleep on a condition variable; an idle pool takes no processor time.
-// The workers are started at the first run that needs them and joined by setThreadCount and the
-// destructor. The pool belongs to one thread: run and setThreadCount must not be called
-// concurrently, and work must not call run.
+// Only when the caller says that another run follows at once (the next phase of the same step)
+// do the workers, and the calling thread at the end of a run, wait actively for a short while
+// (kActiveWait, yielding the processor in between) before they sleep: waking a sleeping thread
+// costs more than a phase of a small world. The workers are started at the first run that needs
+// them and joined by setThreadCount and the destructor. The pool belongs to one thread: run and
+// setThreadCount must not be called concurrently, and work must not call run.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +28,12 @@ namespace Physics {
 
 class WorkerPool {
 public:
+    // What follows a run: another run at once (the workers stay awake a while for it), or nothing
+    // soon (they go to sleep).
+    enum class Next { Soon, Later };
+    // The longest that a thread waits actively before it sleeps.
+    static constexpr std::chrono::microseconds kActiveWait{50};
+
     WorkerPool();
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
@@ -35,8 +46,8 @@ public:
 
     // Runs work(t) on the calling thread (t = 0) and on the workers that join, on at most
     // `threads` threads (and never more than threadCount()).
-    template <class Work> void run(Work& work, std::size_t threads) {
-        runErased(&invoke<Work>, &work, threads);
+    template <class Work> void run(Work& work, std::size_t threads, Next next = Next::Later) {
+        runErased(&invoke<Work>, &work, threads, next);
     }
 
 private:
@@ -45,7 +56,7 @@ private:
         (*static_cast<Work*>(work))(thread);
     }
 
-    void runErased(Task task, void* work, std::size_t threads);
+    void runErased(Task task, void* work, std::size_t threads, Next next);
     void startWorkers();
     void stopWorkers();
     void workerLoop(std::size_t thread, std::uint64_t seen);
@@ -60,10 +71,13 @@ private:
     std::uint64_t mRun = 0;   // number of the latest run
     bool mOpen = false;       // the latest run still takes workers
     std::size_t mThreads = 0; // threads the latest run may use
-    std::size_t mInside = 0;  // workers inside the latest run's work
+    Next mNext = Next::Later; // what follows the latest run
     bool mStopping = false;
     Task mTask = nullptr;
     void* mWork = nullptr;
+    // Written under mMutex, read without it by a thread that waits actively.
+    std::atomic<std::uint64_t> mOpenedRun{0}; // mRun
+    std::atomic<std::size_t> mInside{0};      // workers inside the latest run's work
 };
 
 } // namespace Physics

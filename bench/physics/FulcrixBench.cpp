@@ -59,5 +59,5 @@ BENCHMARK(BM_Fulcrix)->Apply([](benchmark::internal::Benchmark* b) {
     sizesAndThreads(b, {10, 100, 1000, 10000});
 });
 BENCHMARK(BM_FulcrixAnySize)->Apply([](benchmark::internal::Benchmark* b) {
-    sizesAndThreads(b, {32, 64, 128, 256, 512});
+    sizesAndThreads(b, {128, 256, 384, 512, 768});
 });
