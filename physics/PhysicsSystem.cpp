@@ -53,7 +53,9 @@ void PhysicsSystem::setGravity(const Vec2& gravity) {
 }
 
 void PhysicsSystem::step(float dt) {
-    const std::size_t threads = threadsForStep();
+    // A step of no time, the paused game's, runs on the calling thread: the threads would shorten
+    // it a little for nothing on the screen, and cost processor time in all.
+    const std::size_t threads = dt > 0.0f ? threadsForStep() : 1;
     const bool mayEndStep = mEarlyEnds < kMaxEarlyEnds;
     const bool ranToTheEnd =
         threads > 1 ? collideBodiesOnThreads(mayEndStep, threads) : collideBodies(mayEndStep);

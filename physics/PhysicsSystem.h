@@ -22,8 +22,11 @@
 // every body after it, whichever thread may already have run its passes, is put back as it was
 // before the step. So the world is bit-for-bit the same for any number of threads.
 //
-// The caller steps the world from one thread at a time; step returns only when every thread of
-// the pool has finished with the world.
+// A step of no time (dt = 0, the paused game) always runs on the calling thread alone, so a paused
+// game costs exactly the processor time it did on one thread.
+//
+// The caller steps the world from one thread at a time; step returns only when every thread of the
+// pool has finished with the world.
 #pragma once
 
 #include "physics/Body.h"
