@@ -36,3 +36,16 @@ if(FULCRIX_SANITIZE)
                 "${PROJECT_SOURCE_DIR}/tests/sanitizers/KeepLibrariesLoaded.cpp")
     link_libraries(sanitizer_keep_libraries)
 endif()
+
+# FULCRIX_TSAN builds the physics library and its tests alone with ThreadSanitizer, which finds data
+# races between the step's threads. It cannot be combined with AddressSanitizer; the rest of the
+# tree is left out (the top-level CMakeLists.txt and tests/CMakeLists.txt stop after the physics).
+option(FULCRIX_TSAN "Build the physics and its tests alone with ThreadSanitizer" OFF)
+if(FULCRIX_TSAN)
+    if(FULCRIX_SANITIZE)
+        message(FATAL_ERROR "FULCRIX_TSAN cannot be combined with FULCRIX_SANITIZE or FULCRIX_FUZZ")
+    endif()
+    set(FULCRIX_TSAN_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+    add_compile_options(${FULCRIX_TSAN_FLAGS})
+    add_link_options(${FULCRIX_TSAN_FLAGS})
+endif()

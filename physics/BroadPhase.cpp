@@ -1,7 +1,5 @@
 #include "physics/BroadPhase.h"
 
-#include "physics/Body.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -10,8 +8,6 @@ namespace Physics {
 
 namespace {
 
-// Relative allowance for the rounding of the transforms (a few float ulps, with a wide reserve).
-constexpr float kTransformRounding = 1.0f / 65536.0f;
 // Relative allowance for pointInPolygon's slope and height arithmetic.
 constexpr float kHeightRounding = 1.0f / 262144.0f;
 // The smallest turn, as the sine of its angle, that the convexity test trusts: far above the
@@ -26,15 +22,6 @@ bool spans(const Vec2& a, const Vec2& b, float x) {
 void include(float& low, float& high, float value) {
     low = value < low || std::isnan(value) ? value : low;
     high = value > high || std::isnan(value) ? value : high;
-}
-
-bool onColumn(float x, const std::vector<float>& columns) {
-    for (float column : columns) {
-        if (x == column) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // Bit-for-bit equality, so that a NaN vertex matches itself and -0 does not match +0.
@@ -121,11 +108,10 @@ void OutlineBounds::describe(const Polygon& polygon) {
     }
 }
 
-bool OutlineBounds::onOddColumn(float x) const {
-    return onColumn(x, oddColumns);
-}
-
-void BroadPhase::beginStep(const std::list<Polygon*>& staticPolygons) {
+void BroadPhase::beginStep(const std::list<Polygon*>& staticPolygons, std::size_t bodyCount) {
+    if (mOutlines.size() < bodyCount) {
+        mOutlines.resize(bodyCount); // before the threads start: no place moves during the passes
+    }
     mStatics.resize(staticPolygons.size());
     mStaticX.clear();
     mStaticY.clear();
@@ -156,90 +142,13 @@ void BroadPhase::beginStep(const std::list<Polygon*>& staticPolygons) {
     }
 }
 
-void BroadPhase::beginBody(std::size_t bodyIndex, const Body& body, const Transform& transform) {
-    if (bodyIndex >= mOutlines.size()) {
-        mOutlines.resize(bodyIndex + 1);
-    }
-    KnownOutline& known = mOutlines[bodyIndex];
-    const Polygon& outline = *body.mShape;
+const OutlineBounds& BroadPhase::describeOutline(std::size_t place, const Polygon& outline) {
+    KnownOutline& known = mOutlines[place];
     if (!sameVertices(known.vertices, outline)) {
         known.vertices = outline;
         known.bounds.describe(known.vertices);
     }
-    mShape = &known.bounds;
-
-    mTransform = transform;
-    mRotated.resize(vertexCount(outline));
-    float minX = INFINITY, minY = INFINITY;
-    float maxX = -INFINITY, maxY = -INFINITY;
-    float sum = 0.0f; // turns NaN or infinite with any coordinate that is not finite
-    for (std::size_t i = 0; i < mRotated.size(); ++i) {
-        const Vec2 r = transform.rotate(outline[i]);
-        mRotated[i] = r;
-        minX = std::min(minX, r.x);
-        maxX = std::max(maxX, r.x);
-        minY = std::min(minY, r.y);
-        maxY = std::max(maxY, r.y);
-        sum += r.x + r.y;
-    }
-    const bool finite = std::isfinite(sum);
-    mRotatedMinX = finite ? minX : NAN;
-    mRotatedMinY = finite ? minY : NAN;
-    mRotatedMaxX = finite ? maxX : NAN;
-    mRotatedMaxY = finite ? maxY : NAN;
-    moveBody(transform.position);
-}
-
-void BroadPhase::moveBody(const Vec2& position) {
-    mTransform.position = position;
-    // Adding the position keeps the order of the turned vertices, so their box plus the position
-    // is the box of the world vertices; a NaN stays in it.
-    const float margin =
-        kTransformRounding * (std::fabs(position.x) + std::fabs(position.y) + mShape->extent) +
-        2.0f * mShape->heightError + kMinimumMargin;
-    mLowX = (mRotatedMinX + position.x) - margin;
-    mLowY = (mRotatedMinY + position.y) - margin;
-    mHighX = (mRotatedMaxX + position.x) + margin;
-    mHighY = (mRotatedMaxY + position.y) + margin;
-}
-
-bool BroadPhase::canSkip(std::size_t polygonIndex) const {
-    const StaticPiece& other = mStatics[polygonIndex];
-
-    // Apart by more than the margin; every comparison is false for a NaN, which keeps the pair.
-    const bool apart =
-        mHighX < other.lowX || mLowX > other.highX || mHighY < other.lowY || mLowY > other.highY;
-    if (!apart) {
-        return false;
-    }
-
-    // No body vertex on an odd column of the polygon...
-    if (!other.bounds.oddColumns.empty()) {
-        for (const Vec2& r : mRotated) {
-            if (other.bounds.onOddColumn(r.x + mTransform.position.x)) {
-                return false;
-            }
-        }
-    }
-    // ...and no polygon vertex, carried into the body's frame, on a risky column of the outline
-    // (its x as Transform::toLocal computes it, four vertices at a time).
-    const std::vector<float>& risky = mShape->riskyColumns;
-    if (!risky.empty()) {
-        const Vec2& position = mTransform.position;
-        const float c = mTransform.cInv;
-        const float s = mTransform.sInv;
-        for (std::size_t j = other.firstGroup; j < other.endGroup; ++j) {
-            const Lanes x = c * (mStaticX[j] - position.x) - s * (mStaticY[j] - position.y);
-            LaneMask hit = {0, 0, 0, 0};
-            for (float column : risky) {
-                hit |= x == column;
-            }
-            if ((hit[0] | hit[1] | hit[2] | hit[3]) != 0) {
-                return false;
-            }
-        }
-    }
-    return true;
+    return known.bounds;
 }
 
 } // namespace Physics

@@ -18,17 +18,17 @@
 //   pass computes.
 // A non-finite coordinate anywhere makes every test fail, so such a pair is never skipped.
 //
-// Use: beginStep once per contact phase, then per body beginBody, moveBody after each pass that
-// moved it, and canSkip per static polygon in the order given to beginStep. The body's outline
-// turned by its angle (rotatedOutline) is kept for the pass: a world vertex is its turned vertex
-// plus the position, the same floats as Transform::toWorld.
+// Use: beginStep once per contact phase, on one thread, before any body's passes; then, for each
+// body, a BroadPhaseBody (the per-thread part) with beginBody, moveBody after each pass that moved
+// it, and canSkip per static polygon in the order given to beginStep. During the passes the
+// BroadPhase is shared by every thread: its static descriptions are only read, and the outline of
+// each place in the body list is written by the one thread that runs that body's passes.
 //
 // What it knows of a body's outline is kept from step to step for each place in the body list and
 // reused while that outline's vertices are bit-for-bit the same: it depends on nothing else.
 #pragma once
 
 #include "physics/Polygon.h"
-#include "physics/Transform.h"
 
 #include <cstddef>
 #include <list>
@@ -36,11 +36,11 @@
 
 namespace Physics {
 
-class Body;
-
 // Keeps every allowance for rounding above zero near the origin, where the relative terms vanish
 // (world units): below the smallest normal float, rounding is absolute.
 constexpr float kMinimumMargin = 1e-30f;
+// Relative allowance for the rounding of the transforms (a few float ulps, with a wide reserve).
+constexpr float kTransformRounding = 1.0f / 65536.0f;
 
 // What the broad phase knows of one outline, in the outline's own coordinates.
 struct OutlineBounds {
@@ -72,41 +72,45 @@ struct OutlineBounds {
         return true; // inside the box, or a NaN anywhere
     }
 
-    bool onOddColumn(float x) const;
+    bool onOddColumn(float x) const {
+        for (float column : oddColumns) {
+            if (x == column) {
+                return true;
+            }
+        }
+        return false;
+    }
 };
 
 class BroadPhase {
 public:
-    void beginStep(const std::list<Polygon*>& staticPolygons);
-    // The body at this place in the body list; it must be simulated (an outline with vertices).
-    // Its angle must stay fixed until the next beginBody.
-    void beginBody(std::size_t bodyIndex, const Body& body, const Transform& transform);
-    void moveBody(const Vec2& position);
-    // True when the contact pass of the current body against the polygon at this index of the
-    // list given to beginStep would find no vertex inside.
-    bool canSkip(std::size_t polygonIndex) const;
-
-    // For the crossing tests of a pass that was not skipped.
-    const OutlineBounds& staticBounds(std::size_t polygonIndex) const {
-        return mStatics[polygonIndex].bounds;
-    }
-    const OutlineBounds& shapeBounds() const { return *mShape; }
-    // The current body's outline vertices turned by its angle, in outline order.
-    const Vec2* rotatedOutline() const { return mRotated.data(); }
-
-private:
     // Four floats worked on at once, each lane exactly as a float alone (no contraction).
     typedef float Lanes __attribute__((vector_size(16)));
     typedef int LaneMask __attribute__((vector_size(16)));
     static constexpr std::size_t kLanes = 4;
 
     // A static polygon's description, its box widened by its share of the pair margin, and
-    // where its vertices are in mStaticX and mStaticY.
+    // where its vertices are in staticX and staticY.
     struct StaticPiece {
         OutlineBounds bounds;
         float lowX, lowY, highX, highY;
         std::size_t firstGroup, endGroup;
     };
+
+    // Describes the static polygons and makes room for the outlines of bodyCount places.
+    void beginStep(const std::list<Polygon*>& staticPolygons, std::size_t bodyCount);
+
+    // What is known of the outline of the body at this place in the body list (below the
+    // bodyCount given to beginStep), described again when its vertices have changed.
+    const OutlineBounds& describeOutline(std::size_t place, const Polygon& outline);
+
+    const StaticPiece& piece(std::size_t polygonIndex) const { return mStatics[polygonIndex]; }
+    // Every static vertex, polygon after polygon, four to a group; a polygon's last group is
+    // padded with NaN.
+    const Lanes* staticX() const { return mStaticX.data(); }
+    const Lanes* staticY() const { return mStaticY.data(); }
+
+private:
     // An outline's description together with the vertices it was made from.
     struct KnownOutline {
         Polygon vertices;
@@ -114,16 +118,8 @@ private:
     };
 
     std::vector<StaticPiece> mStatics;
-    // Every static vertex, polygon after polygon, four to a group; a polygon's last group is
-    // padded with NaN.
     std::vector<Lanes> mStaticX, mStaticY;
-    std::vector<KnownOutline> mOutlines;   // by place in the body list
-    const OutlineBounds* mShape = nullptr; // the current body's outline, local
-    Transform mTransform{Vec2(), 0.0f};
-    std::vector<Vec2> mRotated;
-    float mRotatedMinX = 0.0f, mRotatedMinY = 0.0f, mRotatedMaxX = 0.0f, mRotatedMaxY = 0.0f;
-    // The body's world box widened by its share of the pair margin.
-    float mLowX = 0.0f, mLowY = 0.0f, mHighX = 0.0f, mHighY = 0.0f;
+    std::vector<KnownOutline> mOutlines; // by place in the body list
 };
 
 } // namespace Physics

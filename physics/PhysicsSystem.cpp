@@ -4,6 +4,9 @@
 #include "physics/Motor.h"
 #include "physics/PolygonQueries.h"
 
+#include <algorithm>
+#include <atomic>
+
 namespace {
 
 // A correction longer than this (world units) ends the whole step at once.
@@ -27,9 +30,11 @@ PhysicsSystem::PhysicsSystem() : mGravity(0.0f, kDefaultGravityY) {}
 
 void PhysicsSystem::addBody(Body* body) {
     mBodies.push_back(body);
+    mOrderStale = true;
 }
 void PhysicsSystem::removeBody(Body* body) {
     mBodies.remove(body);
+    mOrderStale = true;
 }
 void PhysicsSystem::addMotor(Physics::Motor* motor) {
     mMotors.push_back(motor);
@@ -48,46 +53,155 @@ void PhysicsSystem::setGravity(const Vec2& gravity) {
 }
 
 void PhysicsSystem::step(float dt) {
-    if (!collideBodies(mEarlyEnds < kMaxEarlyEnds)) {
+    // A step of no time, the paused game's, runs on the calling thread: the threads would shorten
+    // it a little for nothing on the screen, and cost processor time in all.
+    const std::size_t threads = dt > 0.0f ? threadsForStep() : 1;
+    const bool mayEndStep = mEarlyEnds < kMaxEarlyEnds;
+    const bool ranToTheEnd =
+        threads > 1 ? collideBodiesOnThreads(mayEndStep, threads) : collideBodies(mayEndStep);
+    if (!ranToTheEnd) {
         ++mEarlyEnds;
         return; // a deep correction ended the step; the forces wait in the accumulators
     }
     mEarlyEnds = 0;
     applyMotors();
-    integrateBodies(dt);
+    if (threads > 1) {
+        integrateBodiesOnThreads(dt, threads);
+    } else {
+        integrateBodies(dt);
+    }
+}
+
+std::size_t PhysicsSystem::threadsForStep() {
+    if (mPool.threadCount() <= 1 || mBodies.size() < mMinBodiesForThreads) {
+        return 1;
+    }
+    if (mOrderStale) {
+        mOrder.assign(mBodies.begin(), mBodies.end());
+        // A body listed twice would run on two threads at once: such a world takes one thread.
+        std::vector<Body*> sorted(mOrder);
+        std::sort(sorted.begin(), sorted.end());
+        mOrderRepeats = std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
+        mOrderStale = false;
+    }
+    if (mOrderRepeats) {
+        return 1;
+    }
+    const std::size_t chunks = (mOrder.size() + mBodiesPerChunk - 1) / mBodiesPerChunk;
+    return std::min(mPool.threadCount(), chunks);
 }
 
 // Phase 1: every body against every static polygon, corrections and impulses at once.
 bool PhysicsSystem::collideBodies(bool mayEndStep) {
     if (mBroadPhase) {
-        mBroad.beginStep(mStaticPolygons);
+        mBroad.beginStep(mStaticPolygons, mBodies.size());
+        mScratch.resize(std::max<std::size_t>(mScratch.size(), 1));
     }
-    std::size_t bodyIndex = 0;
+    Physics::BroadPhaseBody* sweep = mBroadPhase ? &mScratch[0].sweep : nullptr;
+    std::size_t place = 0;
     for (Body* body : mBodies) {
-        if (!body->isSimulated()) {
+        const std::size_t here = place++;
+        if (body->isSimulated() &&
+            !collideWithGround(here, *body, sweep, mContactPasses, mayEndStep)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Phase 1 on several threads. Each thread takes chunks of the list, runs the passes of their
+// bodies and stops a chunk at a deep correction; then the results are committed in list order.
+bool PhysicsSystem::collideBodiesOnThreads(bool mayEndStep, std::size_t threads) {
+    // Before the threads start: the static descriptions, the scratch of every thread, a result
+    // and a backup for every chunk and place.
+    const std::size_t count = mOrder.size();
+    const std::size_t chunkCount = (count + mBodiesPerChunk - 1) / mBodiesPerChunk;
+    if (mBroadPhase) {
+        mBroad.beginStep(mStaticPolygons, count);
+    }
+    mScratch.resize(std::max(mScratch.size(), threads));
+    mChunks.assign(chunkCount, ChunkResult());
+    mBackups.resize(count);
+
+    // The passes. A chunk that begins after a place where the step has already ended is left
+    // alone: whatever it did would be undone.
+    mDealer.start(chunkCount, threads);
+    std::atomic<std::size_t> firstEnd{count};
+    auto passes = [&](std::size_t thread) {
+        Physics::BroadPhaseBody* sweep = mBroadPhase ? &mScratch[thread].sweep : nullptr;
+        for (std::size_t taken; mDealer.take(thread, taken);) {
+            const std::size_t chunk = mChunksFromTheBack ? chunkCount - 1 - taken : taken;
+            const std::size_t begin = chunk * mBodiesPerChunk;
+            const std::size_t end = std::min(begin + mBodiesPerChunk, count);
+            // Counted in locals and written once: the chunks' results share cache lines.
+            ChunkResult result;
+            result.reached = begin;
+            if (begin <= firstEnd.load(std::memory_order_relaxed)) {
+                for (std::size_t place = begin; place < end; ++place) {
+                    result.reached = place + 1;
+                    Body& body = *mOrder[place];
+                    if (!body.isSimulated()) {
+                        continue;
+                    }
+                    mBackups[place] = Backup{body.mCurrent, body.mPrevious};
+                    if (!collideWithGround(place, body, sweep, result.passes, mayEndStep)) {
+                        result.endedStep = true;
+                        std::size_t seen = firstEnd.load(std::memory_order_relaxed);
+                        while (place < seen && !firstEnd.compare_exchange_weak(seen, place)) {
+                        }
+                        break;
+                    }
+                }
+            }
+            mChunks[chunk] = result;
+        }
+    };
+    mPool.run(passes, threads, Physics::WorkerPool::Next::Soon); // the integration follows
+
+    // Commit in list order: the chunks up to the first that ended count; every body that a later
+    // chunk ran is put back as it was before the step.
+    std::size_t chunk = 0;
+    for (; chunk < chunkCount; ++chunk) {
+        mContactPasses += mChunks[chunk].passes;
+        if (mChunks[chunk].endedStep) {
+            break;
+        }
+    }
+    if (chunk == chunkCount) {
+        return true;
+    }
+    for (++chunk; chunk < chunkCount; ++chunk) {
+        for (std::size_t place = chunk * mBodiesPerChunk; place < mChunks[chunk].reached; ++place) {
+            Body& body = *mOrder[place];
+            if (body.isSimulated()) {
+                body.mCurrent = mBackups[place].current;
+                body.mPrevious = mBackups[place].previous;
+            }
+        }
+    }
+    return false;
+}
+
+bool PhysicsSystem::collideWithGround(std::size_t place, Body& body, Physics::BroadPhaseBody* sweep,
+                                      std::size_t& passes, bool mayEndStep) {
+    // The contact pass moves a body but never turns it, so one transform serves all passes.
+    Transform transform(body.mCurrent.position, body.mCurrent.angle);
+    if (sweep) {
+        sweep->beginBody(mBroad, place, body, transform);
+    }
+    std::size_t polygonIndex = 0;
+    for (const Polygon* polygon : mStaticPolygons) {
+        const std::size_t index = polygonIndex++;
+        if (sweep && sweep->canSkip(index)) {
             continue;
         }
-        // The contact pass moves a body but never turns it, so one transform serves all passes.
-        Transform transform(body->mCurrent.position, body->mCurrent.angle);
-        if (mBroadPhase) {
-            mBroad.beginBody(bodyIndex, *body, transform);
+        ++passes;
+        const Vec2 before = transform.position;
+        if (!collideBody(body, *polygon, transform, sweep, index, mayEndStep)) {
+            return false;
         }
-        ++bodyIndex;
-        std::size_t polygonIndex = 0;
-        for (const Polygon* polygon : mStaticPolygons) {
-            const std::size_t index = polygonIndex++;
-            if (mBroadPhase && mBroad.canSkip(index)) {
-                continue;
-            }
-            ++mContactPasses;
-            const Vec2 before = transform.position;
-            if (!collideBody(*body, *polygon, transform, mBroadPhase ? &mBroad : nullptr, index,
-                             mayEndStep)) {
-                return false;
-            }
-            if (mBroadPhase && !(transform.position == before)) {
-                mBroad.moveBody(transform.position); // the pass moved the body
-            }
+        if (sweep && !(transform.position == before)) {
+            sweep->moveBody(transform.position); // the pass moved the body
         }
     }
     return true;
@@ -100,19 +214,40 @@ void PhysicsSystem::applyMotors() {
     }
 }
 
-// Phase 3: gravity, drag, integration; a fixed body is left alone entirely.
+// Phase 3: gravity, drag, integration.
 void PhysicsSystem::integrateBodies(float dt) {
     for (Body* body : mBodies) {
-        if (body->mFixed) {
-            continue;
-        }
-        if (body->isSimulated()) {
-            body->addForce(mGravity * body->mMass);
-            body->addForce(-kLinearDrag * body->velocity());
-            body->integrate(dt);
-        }
-        body->clearForces();
+        integrateBody(*body, dt);
     }
+}
+
+void PhysicsSystem::integrateBodiesOnThreads(float dt, std::size_t threads) {
+    const std::size_t count = mOrder.size();
+    const std::size_t chunkCount = (count + mBodiesPerChunk - 1) / mBodiesPerChunk;
+    mDealer.start(chunkCount, threads);
+    auto integration = [&](std::size_t thread) {
+        for (std::size_t chunk; mDealer.take(thread, chunk);) {
+            const std::size_t begin = chunk * mBodiesPerChunk;
+            const std::size_t end = std::min(begin + mBodiesPerChunk, count);
+            for (std::size_t place = begin; place < end; ++place) {
+                integrateBody(*mOrder[place], dt);
+            }
+        }
+    };
+    mPool.run(integration, threads);
+}
+
+// A fixed body is left alone entirely.
+void PhysicsSystem::integrateBody(Body& body, float dt) const {
+    if (body.mFixed) {
+        return;
+    }
+    if (body.isSimulated()) {
+        body.addForce(mGravity * body.mMass);
+        body.addForce(-kLinearDrag * body.velocity());
+        body.integrate(dt);
+    }
+    body.clearForces();
 }
 
 bool PhysicsSystem::collideBody(Body* body, const Polygon& polygon) {
@@ -124,12 +259,12 @@ bool PhysicsSystem::collideBody(Body* body, const Polygon& polygon) {
 }
 
 bool PhysicsSystem::collideBody(Body& body, const Polygon& polygon, Transform& transform,
-                                const Physics::BroadPhase* broad, std::size_t polygonIndex,
+                                const Physics::BroadPhaseBody* sweep, std::size_t polygonIndex,
                                 bool mayEndStep) {
     const Physics::OutlineBounds* polygonBounds =
-        broad ? &broad->staticBounds(polygonIndex) : nullptr;
-    const Physics::OutlineBounds* shapeBounds = broad ? &broad->shapeBounds() : nullptr;
-    const Vec2* rotated = broad ? broad->rotatedOutline() : nullptr;
+        sweep ? &sweep->staticBounds(polygonIndex) : nullptr;
+    const Physics::OutlineBounds* shapeBounds = sweep ? &sweep->shapeBounds() : nullptr;
+    const Vec2* rotated = sweep ? sweep->rotatedOutline() : nullptr;
 
     // Vertices of the body inside the polygon: push the body out along the polygon's edge normal.
     for (std::size_t i = 0; i < vertexCount(*body.mShape); ++i) {

@@ -1,5 +1,6 @@
 // The broad phase of the contact pass changes nothing but the work done: every run must give
 // bit-for-bit the states of the pass that tests every body against every polygon.
+#include "BodyBytes.h"
 #include "support/Scenes.h"
 
 #include <gtest/gtest.h>
@@ -14,21 +15,6 @@ namespace {
 
 using Physics::Body;
 using Scenes::Scene;
-
-// Everything a step writes into a body, compared as raw bytes.
-void expectSameBodies(const Scene& plain, const Scene& skipping, int step) {
-    ASSERT_EQ(plain.beams.size(), skipping.beams.size());
-    for (std::size_t i = 0; i < plain.beams.size(); ++i) {
-        const Body& p = *plain.beams[i];
-        const Body& s = *skipping.beams[i];
-        EXPECT_EQ(std::memcmp(&p.mCurrent, &s.mCurrent, sizeof p.mCurrent), 0)
-            << "body " << i << " after step " << step;
-        EXPECT_EQ(std::memcmp(&p.mPrevious, &s.mPrevious, sizeof p.mPrevious), 0)
-            << "body " << i << " after step " << step;
-        EXPECT_EQ(std::memcmp(&p.mForce, &s.mForce, sizeof p.mForce), 0) << "body " << i;
-        EXPECT_EQ(std::memcmp(&p.mTorque, &s.mTorque, sizeof p.mTorque), 0) << "body " << i;
-    }
-}
 
 TEST(BroadPhase, LongRunIsBitForBitThePlainPass) {
     constexpr std::uint32_t kSeed = 20240611;
@@ -50,7 +36,7 @@ TEST(BroadPhase, LongRunIsBitForBitThePlainPass) {
         plain.world.step(dt);
         skipping.world.step(dt);
         if (step % 500 == 0) {
-            expectSameBodies(plain, skipping, step);
+            BodyBytes::expectSameBodies(plain, skipping, "broad phase", step);
             if (HasFailure()) {
                 return;
             }
@@ -61,41 +47,35 @@ TEST(BroadPhase, LongRunIsBitForBitThePlainPass) {
 }
 
 // Every speed-up of the contact pass (the broad phase, the turned outlines kept through a body's
-// passes, the inline polygon queries, one sine and cosine per transform) must leave every bit of
-// a long run as the plain pass first computed it. The digest below was taken from that first
-// plain pass; both ways of running must still give it.
-TEST(BroadPhase, LongRunGivesThePinnedStatesBothWays) {
+// passes, the inline polygon queries, one sine and cosine per transform, the threads) must leave
+// every bit of a long run as the plain pass first computed it on one thread. The digest below was
+// taken from that first plain pass; every way of running must still give it.
+TEST(BroadPhase, LongRunGivesThePinnedStatesEveryWay) {
     constexpr std::uint64_t kPinnedDigest = 0x8456c5d25f2be91full;
     constexpr std::uint32_t kSeed = 7;
+    constexpr std::size_t kBodiesPerChunk = 7; // 84 bodies: 12 chunks
     for (bool broadPhase : {false, true}) {
-        Scene scene;
-        scene.addGround();
-        Scenes::dropBeams(scene, 60, kSeed);
-        Scenes::dropMachines(scene, 12, kSeed);
-        scene.world.setBroadPhase(broadPhase);
+        for (std::size_t threads : {1, 2, 3, 8}) {
+            Scene scene;
+            scene.addGround();
+            Scenes::dropBeams(scene, 60, kSeed);
+            Scenes::dropMachines(scene, 12, kSeed);
+            scene.world.setBroadPhase(broadPhase);
+            scene.useThreads(threads, kBodiesPerChunk);
 
-        // FNV-1a over the bytes of every body's state, every 100 steps.
-        std::uint64_t digest = 14695981039346656037ull;
-        auto mix = [&digest](const void* data, std::size_t size) {
-            const auto* bytes = static_cast<const unsigned char*>(data);
-            for (std::size_t i = 0; i < size; ++i) {
-                digest = (digest ^ bytes[i]) * 1099511628211ull;
-            }
-        };
-        std::mt19937 random(kSeed);
-        std::uniform_int_distribution<int> frames(1, 8);
-        for (int step = 1; step <= 2000; ++step) {
-            scene.world.step(static_cast<float>(frames(random)) / 120.0f);
-            if (step % 100 == 0) {
-                for (const Body* body : scene.beams) {
-                    mix(&body->mCurrent, sizeof body->mCurrent);
-                    mix(&body->mPrevious, sizeof body->mPrevious);
-                    mix(&body->mForce, sizeof body->mForce);
-                    mix(&body->mTorque, sizeof body->mTorque);
+            // Every 100 steps.
+            std::uint64_t digest = BodyBytes::kDigestStart;
+            std::mt19937 random(kSeed);
+            std::uniform_int_distribution<int> frames(1, 8);
+            for (int step = 1; step <= 2000; ++step) {
+                scene.world.step(static_cast<float>(frames(random)) / 120.0f);
+                if (step % 100 == 0) {
+                    BodyBytes::mix(digest, scene);
                 }
             }
+            EXPECT_EQ(digest, kPinnedDigest) << (broadPhase ? "with" : "without")
+                                             << " the broad phase, " << threads << " threads";
         }
-        EXPECT_EQ(digest, kPinnedDigest) << (broadPhase ? "with" : "without") << " the broad phase";
     }
 }
 

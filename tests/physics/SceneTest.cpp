@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -119,37 +120,50 @@ TEST(Scene, BeamsJoinedByASpringSwingAndSettle) {
 // of them in a row a step runs to the end, so the world moves again and a force gathered between
 // steps, like the player's pull on a beam, is spent instead of piling up.
 TEST(Scene, GroundPiecesPushingABodyBackAndForthCannotFreezeTheWorld) {
-    Scene scene;
-    scene.addGround();
-    const auto onRamp = [](float x) { return Vec2(x, 5.0f + (x - 15.0f) / 7.0f + 1.2f); };
-    Body* beam = scene.addBeam(onRamp(33.0f), onRamp(45.0f));
-    Body* witness = scene.addBeam(Vec2(8, 30), Vec2(12, 30)); // high in the air, after the beam
-    scene.run(2 * kStepsPerSecond);
-    scene.world.step(0.6f);
+    // On one thread, and on several with the witness's chunk run by another thread, perhaps
+    // before the beam's.
+    struct Threading {
+        std::size_t threads;
+        bool fromTheBack;
+    };
+    for (const Threading t :
+         {Threading{1, false}, Threading{2, false}, Threading{2, true}, Threading{8, true}}) {
+        SCOPED_TRACE(std::to_string(t.threads) +
+                     (t.fromTheBack ? " threads, from the back" : " threads"));
+        Scene scene;
+        scene.addGround();
+        scene.useThreads(t.threads, 1);
+        scene.world.setChunksFromTheBack(t.fromTheBack);
+        const auto onRamp = [](float x) { return Vec2(x, 5.0f + (x - 15.0f) / 7.0f + 1.2f); };
+        Body* beam = scene.addBeam(onRamp(33.0f), onRamp(45.0f));
+        Body* witness = scene.addBeam(Vec2(8, 30), Vec2(12, 30)); // high in the air, after the beam
+        scene.run(2 * kStepsPerSecond);
+        scene.world.step(0.6f);
 
-    const Vec2 pull(5.0f, 0.0f);
-    std::vector<Physics::BodyState> earlyEnded;
-    int inARow = 0;
-    int forced = 0;
-    for (int step = 0; step < 2 * kStepsPerSecond; ++step) {
-        witness->addForce(pull);
-        const Vec2 witnessBefore = witness->mCurrent.position;
-        scene.world.step(Scenes::kFrameTime);
-        const bool integrated = witness->mCurrent.position != witnessBefore;
-        EXPECT_EQ(integrated, scene.world.earlyEnds() == 0) << "step " << step;
-        EXPECT_EQ(witness->mForce, integrated ? Vec2(0, 0) : pull * float(inARow + 1));
-        inARow = integrated ? 0 : inARow + 1;
-        ASSERT_LE(inARow, PhysicsSystem::kMaxEarlyEnds) << "step " << step;
-        if (!integrated && forced == 0) {
-            earlyEnded.push_back(beam->mCurrent);
+        const Vec2 pull(5.0f, 0.0f);
+        std::vector<Physics::BodyState> earlyEnded;
+        int inARow = 0;
+        int forced = 0;
+        for (int step = 0; step < 2 * kStepsPerSecond; ++step) {
+            witness->addForce(pull);
+            const Vec2 witnessBefore = witness->mCurrent.position;
+            scene.world.step(Scenes::kFrameTime);
+            const bool integrated = witness->mCurrent.position != witnessBefore;
+            EXPECT_EQ(integrated, scene.world.earlyEnds() == 0) << "step " << step;
+            EXPECT_EQ(witness->mForce, integrated ? Vec2(0, 0) : pull * float(inARow + 1));
+            inARow = integrated ? 0 : inARow + 1;
+            ASSERT_LE(inARow, PhysicsSystem::kMaxEarlyEnds) << "step " << step;
+            if (!integrated && forced == 0) {
+                earlyEnded.push_back(beam->mCurrent);
+            }
+            if (integrated && !earlyEnded.empty()) {
+                forced += 1;
+            }
         }
-        if (integrated && !earlyEnded.empty()) {
-            forced += 1;
-        }
+        // The back and forth did happen: the first early ends came back to the same state.
+        ASSERT_EQ(earlyEnded.size(), std::size_t(PhysicsSystem::kMaxEarlyEnds));
+        EXPECT_EQ(std::memcmp(&earlyEnded[0], &earlyEnded[2], sizeof earlyEnded[0]), 0);
+        EXPECT_NE(earlyEnded[0].position, earlyEnded[1].position);
+        EXPECT_GE(forced, 1);
     }
-    // The back and forth did happen: the first early ends came back to the same state.
-    ASSERT_EQ(earlyEnded.size(), std::size_t(PhysicsSystem::kMaxEarlyEnds));
-    EXPECT_EQ(std::memcmp(&earlyEnded[0], &earlyEnded[2], sizeof earlyEnded[0]), 0);
-    EXPECT_NE(earlyEnded[0].position, earlyEnded[1].position);
-    EXPECT_GE(forced, 1);
 }

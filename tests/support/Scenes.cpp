@@ -2,6 +2,7 @@
 
 #include "game/Level.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -107,6 +108,12 @@ void Scene::run(int steps, float dt) {
     for (int i = 0; i < steps; ++i) {
         world.step(dt);
     }
+}
+
+void Scene::useThreads(std::size_t threads, std::size_t bodiesPerChunk) {
+    world.setThreadCount(threads);
+    world.setMinBodiesForThreads(0);
+    world.setBodiesPerChunk(bodiesPerChunk);
 }
 
 void dropBeams(Scene& scene, int count, std::uint32_t seed) {
@@ -229,6 +236,28 @@ std::vector<PlayerEvent> ordinarySession() {
         }
     }
     return s.events;
+}
+
+void sinkRow(Scene& scene, int count, const std::vector<int>& deep) {
+    constexpr float kFloorTop = 5.0f;
+    constexpr float kShallow = 0.2f; // below the floor's top, of a sunk beam's lower corners
+    constexpr float kDeep = 1.5f;
+    constexpr float kLength = 2.0f;
+    for (int i = 0; i < count; ++i) {
+        const bool isDeep = std::find(deep.begin(), deep.end(), i) != deep.end();
+        const float x = 4.0f + 0.25f * static_cast<float>(i % 24); // clear of the walls and ramp
+        float y = kFloorTop + 10.0f + static_cast<float>(i % 3);   // in the air
+        if (isDeep) {
+            y = kFloorTop + 0.5f * kBeamWidth - kDeep;
+        } else if (i % 2 == 0) {
+            y = kFloorTop + 0.5f * kBeamWidth - kShallow;
+        }
+        Physics::Body* beam = scene.addBeam(Vec2(x, y), Vec2(x + kLength, y));
+        if (!isDeep && i % 2 == 0) {
+            beam->mCurrent.momentum = Vec2(0.5f, -3.0f);
+            beam->mPrevious = beam->mCurrent;
+        }
+    }
 }
 
 } // namespace Scenes

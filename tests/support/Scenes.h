@@ -43,6 +43,8 @@ public:
     Spinner* addEngine(Physics::Body* body, const Vec2& worldPoint);
 
     void run(int steps, float dt = kFrameTime);
+    // Steps on this many threads however few the bodies, taking bodiesPerChunk of them at a time.
+    void useThreads(std::size_t threads, std::size_t bodiesPerChunk);
 
     PhysicsSystem world;
     std::vector<Physics::Body*> beams; // in creation order
@@ -88,5 +90,11 @@ struct PlayerEvent {
 // ordinary frame times (8 to 25 ms), a pause, the drag ended, a fourth beam, and a last run with
 // gravity switched off and on again. Every beam is drawn clear of the ground.
 std::vector<PlayerEvent> ordinarySession();
+
+// count short beams in a row over the floor, in list order: every other one sunk a little into the
+// floor's top and moving down (its pass pushes it out and answers with an impulse), the others in
+// the air; except the beams at the places listed in deep, sunk more than a unit (their pass ends
+// the step).
+void sinkRow(Scene& scene, int count, const std::vector<int>& deep);
 
 } // namespace Scenes

@@ -1,0 +1,206 @@
+// The step on several threads: every bit of every body as on one thread, for any number of threads,
+// also when a deep correction ends a step in the middle of the list.
+#include "BodyBytes.h"
+#include "physics/WorkerPool.h"
+#include "support/Scenes.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Physics::Body;
+using Scenes::Scene;
+
+struct Threading {
+    std::size_t threads;
+    std::size_t bodiesPerChunk;
+    bool fromTheBack;
+
+    std::string what() const {
+        return std::to_string(threads) + " threads, chunks of " + std::to_string(bodiesPerChunk) +
+               (fromTheBack ? ", taken from the back" : "");
+    }
+};
+
+// Thread counts with chunks small enough to spread a few dozen bodies over all of them.
+const Threading kThreadings[] = {
+    {2, 1, false}, {2, 5, false}, {3, 2, false}, {8, 1, false},
+    {2, 1, true},  {3, 5, true},  {8, 2, true},
+};
+
+// A long run of beams and machines with the game's uneven frames, now and then one long enough to
+// sink beams more than a unit into the ground, so that steps also end early.
+TEST(Threads, LongRunIsBitForBitTheOneThreadRun) {
+    constexpr std::uint32_t kSeed = 20240611;
+    constexpr int kSteps = 3000;
+    auto makeScene = [](Scene& scene, bool broadPhase) {
+        scene.addGround();
+        Scenes::dropBeams(scene, 40, kSeed);
+        Scenes::dropMachines(scene, 24, kSeed);
+        scene.world.setBroadPhase(broadPhase);
+    };
+    for (bool broadPhase : {false, true}) {
+        Scene single;
+        makeScene(single, broadPhase);
+        single.world.setThreadCount(1);
+        std::vector<std::unique_ptr<Scene>> threaded;
+        for (const Threading& t : kThreadings) {
+            threaded.push_back(std::make_unique<Scene>());
+            makeScene(*threaded.back(), broadPhase);
+            threaded.back()->useThreads(t.threads, t.bodiesPerChunk);
+            threaded.back()->world.setChunksFromTheBack(t.fromTheBack);
+        }
+
+        std::mt19937 random(kSeed);
+        std::uniform_int_distribution<int> frames(1, 8);
+        int earlyEnds = 0;
+        for (int step = 1; step <= kSteps; ++step) {
+            const float dt = step % 97 == 0 ? 0.5f : static_cast<float>(frames(random)) / 120.0f;
+            single.world.step(dt);
+            earlyEnds += single.world.earlyEnds() > 0 ? 1 : 0;
+            for (std::size_t i = 0; i < threaded.size(); ++i) {
+                Scene& scene = *threaded[i];
+                scene.world.step(dt);
+                const std::string what =
+                    kThreadings[i].what() + (broadPhase ? ", broad phase" : ", every pair tested");
+                ASSERT_EQ(scene.world.earlyEnds(), single.world.earlyEnds())
+                    << what << ", step " << step;
+                if (step % 50 == 0 || single.world.earlyEnds() > 0) {
+                    BodyBytes::expectSameBodies(single, scene, what.c_str(), step);
+                    ASSERT_EQ(scene.world.contactPasses(), single.world.contactPasses())
+                        << what << ", step " << step;
+                }
+                if (HasFailure()) {
+                    return;
+                }
+            }
+        }
+        EXPECT_GT(earlyEnds, 0) << "the long frames ended steps early";
+    }
+}
+
+// A row of beams on the floor whose step ends at place 11, with another deep beam at place 17
+// that a thread may meet first. Every body before place 11 has had its passes, the beam at 11
+// keeps its deep correction, and every body after it is exactly as before the step, whichever
+// thread ran its passes in the meantime; then the following steps go on as on one thread.
+TEST(Threads, DeepCorrectionInTheMiddleOfTheListEndsTheStepThere) {
+    constexpr int kBeams = 24;
+    constexpr int kEnding = 11;
+    const std::vector<int> deep{kEnding, 17};
+    Scene single;
+    single.addGround();
+    Scenes::sinkRow(single, kBeams, deep);
+    single.world.setThreadCount(1);
+    std::vector<Physics::BodyState> start;
+    std::vector<Physics::BodyState> startPrevious;
+    for (const Body* beam : single.beams) {
+        start.push_back(beam->mCurrent);
+        startPrevious.push_back(beam->mPrevious);
+    }
+    single.world.step(Scenes::kFrameTime);
+    ASSERT_EQ(single.world.earlyEnds(), 1);
+
+    for (const Threading& t : kThreadings) {
+        Scene scene;
+        scene.addGround();
+        Scenes::sinkRow(scene, kBeams, deep);
+        scene.useThreads(t.threads, t.bodiesPerChunk);
+        scene.world.setChunksFromTheBack(t.fromTheBack);
+        scene.world.step(Scenes::kFrameTime);
+
+        const std::string what = t.what();
+        EXPECT_EQ(scene.world.earlyEnds(), 1) << what;
+        EXPECT_EQ(scene.world.contactPasses(), single.world.contactPasses()) << what;
+        BodyBytes::expectSameBodies(single, scene, what.c_str(), 1);
+        for (int i = 0; i < kBeams; ++i) {
+            const Body& beam = *scene.beams[i];
+            const bool untouched = std::memcmp(&beam.mCurrent, &start[i], sizeof start[i]) == 0;
+            if (i < kEnding) {
+                EXPECT_EQ(untouched, i % 2 == 1) << what << ": sunk beams before it pushed out";
+            } else if (i == kEnding) {
+                EXPECT_EQ(beam.mCurrent.position.y, start[i].position.y + 1.5f) << what;
+                EXPECT_EQ(beam.mCurrent.momentum, start[i].momentum) << what << ": no impulse";
+            } else {
+                EXPECT_TRUE(untouched) << what << ": body " << i << " after the ending one";
+                EXPECT_EQ(std::memcmp(&beam.mPrevious, &startPrevious[i], sizeof start[i]), 0)
+                    << what;
+            }
+        }
+
+        // The next steps run to the end, the other deep beam's among them.
+        Scene again;
+        again.addGround();
+        Scenes::sinkRow(again, kBeams, deep);
+        again.world.setThreadCount(1);
+        for (int step = 1; step <= 30; ++step) {
+            again.world.step(Scenes::kFrameTime);
+            if (step > 1) {
+                scene.world.step(Scenes::kFrameTime);
+            }
+            BodyBytes::expectSameBodies(again, scene, what.c_str(), step);
+            ASSERT_EQ(scene.world.earlyEnds(), again.world.earlyEnds()) << what << step;
+        }
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+// A body listed twice has two places in the list, which two threads could run at once: such a
+// world steps on one thread, as twice-listed bodies always have (two passes, two integrations).
+TEST(Threads, BodyListedTwiceStepsAsOnOneThread) {
+    auto makeScene = [](Scene& scene) {
+        scene.addGround();
+        Scenes::sinkRow(scene, 12, {2});
+        scene.world.addBody(scene.beams[2]); // sunk deep, and listed again at the end
+    };
+    Scene single;
+    makeScene(single);
+    single.world.setThreadCount(1);
+    Scene threaded;
+    makeScene(threaded);
+    threaded.useThreads(4, 1);
+    threaded.world.setChunksFromTheBack(true); // the second listing would run first
+    for (int step = 1; step <= 20; ++step) {
+        single.world.step(Scenes::kFrameTime);
+        threaded.world.step(Scenes::kFrameTime);
+        BodyBytes::expectSameBodies(single, threaded, "listed twice", step);
+    }
+    EXPECT_EQ(threaded.world.contactPasses(), single.world.contactPasses());
+}
+
+// Whichever workers join a run, and however late, every chunk of the work runs exactly once, and
+// the pool can change its size between runs.
+TEST(WorkerPool, EveryChunkRunsOnceOnTheThreadsThatJoin) {
+    constexpr std::size_t kChunks = 37;
+    Physics::WorkerPool pool;
+    std::vector<int> counts(kChunks, 0);
+    int runs = 0;
+    for (std::size_t threads : {1, 2, 3, 8, 2}) {
+        pool.setThreadCount(threads);
+        EXPECT_EQ(pool.threadCount(), threads);
+        for (int run = 0; run < 200; ++run, ++runs) {
+            std::atomic<std::size_t> next{0};
+            std::atomic<bool> threadInRange{true};
+            auto work = [&](std::size_t thread) {
+                threadInRange = threadInRange && thread < threads;
+                for (std::size_t chunk; (chunk = next.fetch_add(1)) < kChunks;) {
+                    ++counts[chunk];
+                }
+            };
+            pool.run(work, threads);
+            ASSERT_TRUE(threadInRange) << threads << " threads";
+        }
+    }
+    for (std::size_t chunk = 0; chunk < kChunks; ++chunk) {
+        EXPECT_EQ(counts[chunk], runs) << "chunk " << chunk;
+    }
+}
+
+} // namespace
