@@ -81,6 +81,7 @@ void Fulcrix::createLevel() {
         mGround.push_back(ground);
         mPhysics->addStaticPolygon(ground);
     }
+    mPhysics->setEnclosure(Level::kEnclosure.lower, Level::kEnclosure.upper);
 }
 
 void Fulcrix::cleanup(SDLKernel*) {

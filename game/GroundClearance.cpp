@@ -62,6 +62,7 @@ bool comesOutOfTheGround(const Polygon& worldOutline, float mass) {
         ground[i] = Level::kGround[i].polygon();
         world.addStaticPolygon(&ground[i]);
     }
+    world.setEnclosure(Level::kEnclosure.lower, Level::kEnclosure.upper);
     Polygon outline = worldOutline;
     Physics::Body beam;
     beam.setMass(mass);

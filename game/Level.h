@@ -30,4 +30,26 @@ constexpr std::array<Quad, 5> kGround{{
     {{{2, 38}, {58, 38}, {58, 40}, {2, 40}}}, // ceiling
 }};
 
+// The box of the ground pieces, world units: the level's outside, beyond the walls, under the
+// floor and over the ceiling, counts as ground, so that no correction takes a body out of it.
+struct Box {
+    Vec2 lower;
+    Vec2 upper;
+};
+
+constexpr Box groundBox() {
+    Box box{kGround[0].v[0], kGround[0].v[0]};
+    for (const Quad& piece : kGround) {
+        for (const Vec2& v : piece.v) {
+            box.lower =
+                Vec2(v.x < box.lower.x ? v.x : box.lower.x, v.y < box.lower.y ? v.y : box.lower.y);
+            box.upper =
+                Vec2(v.x > box.upper.x ? v.x : box.upper.x, v.y > box.upper.y ? v.y : box.upper.y);
+        }
+    }
+    return box;
+}
+
+constexpr Box kEnclosure = groundBox();
+
 } // namespace Level

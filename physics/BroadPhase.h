@@ -5,17 +5,13 @@
 // The contact pass acts only where pointInPolygon finds a vertex of one outline inside the other.
 // A point left or right of a polygon's box spans no edge; a point below the box, by more than the
 // rounding of pointInPolygon's edge heights, crosses no edge; a point above it crosses every edge
-// that spans its x, an even number, except on a vertical line through a vertex where that number
-// is odd (an "odd column"): the strict spanning test leaves out both edges of such a vertex.
+// that spans its x, an even number, since every edge counts its left end and not its right one.
 // - A point, exactly as the pass computes it, is tested that way against the polygon's box
 //   (OutlineBounds::mayContain).
 // - A pair is skipped when the world boxes of the body and the polygon are apart by a margin that
 //   also covers the rounding of the transforms: then every body vertex lies outside the polygon's
 //   box, and every polygon vertex, carried into the body's frame, lies outside the body's outline
-//   by more than that rounding. No body vertex may then lie exactly on an odd column of the
-//   polygon, nor a carried polygon vertex on a risky column of the outline (its odd columns if
-//   the outline is convex, else every vertex column), which is checked with the same floats the
-//   pass computes.
+//   by more than that rounding, where the crossing test judges it outside.
 // A non-finite coordinate anywhere makes every test fail, so such a pair is never skipped.
 //
 // Use: beginStep once per contact phase, on one thread, before any body's passes; then, for each
@@ -50,51 +46,31 @@ struct OutlineBounds {
     float maxY = 0.0f;
     float heightError = 0.0f; // bound on pointInPolygon's rounding of an edge's height
     float extent = 0.0f;      // largest |x| + |y| of a vertex
-    std::vector<float> oddColumns;
-    // Where a point far outside the outline may still be found inside: the odd columns of a
-    // convex outline, every vertex column of any other.
-    std::vector<float> riskyColumns;
 
     void describe(const Polygon& polygon);
 
     // False only when pointInPolygon of the described outline is false for p.
     bool mayContain(const Vec2& p) const {
-        if (p.x <= minX || p.x >= maxX) {
-            return false; // no edge spans p.x strictly
+        if (p.x < minX || p.x >= maxX) {
+            return false; // no edge spans p.x
         }
         const float reach = 2.0f * heightError + kMinimumMargin;
         if (p.y < minY - reach) {
             return false; // every spanning edge is above p
         }
-        if (p.y > maxY + reach && !onOddColumn(p.x)) {
+        if (p.y > maxY + reach) {
             return false; // an even number of spanning edges, all below p
         }
         return true; // inside the box, or a NaN anywhere
-    }
-
-    bool onOddColumn(float x) const {
-        for (float column : oddColumns) {
-            if (x == column) {
-                return true;
-            }
-        }
-        return false;
     }
 };
 
 class BroadPhase {
 public:
-    // Four floats worked on at once, each lane exactly as a float alone (no contraction).
-    typedef float Lanes __attribute__((vector_size(16)));
-    typedef int LaneMask __attribute__((vector_size(16)));
-    static constexpr std::size_t kLanes = 4;
-
-    // A static polygon's description, its box widened by its share of the pair margin, and
-    // where its vertices are in staticX and staticY.
+    // A static polygon's description and its box widened by its share of the pair margin.
     struct StaticPiece {
         OutlineBounds bounds;
         float lowX, lowY, highX, highY;
-        std::size_t firstGroup, endGroup;
     };
 
     // Describes the static polygons and makes room for the outlines of bodyCount places.
@@ -105,10 +81,6 @@ public:
     const OutlineBounds& describeOutline(std::size_t place, const Polygon& outline);
 
     const StaticPiece& piece(std::size_t polygonIndex) const { return mStatics[polygonIndex]; }
-    // Every static vertex, polygon after polygon, four to a group; a polygon's last group is
-    // padded with NaN.
-    const Lanes* staticX() const { return mStaticX.data(); }
-    const Lanes* staticY() const { return mStaticY.data(); }
 
 private:
     // An outline's description together with the vertices it was made from.
@@ -118,7 +90,6 @@ private:
     };
 
     std::vector<StaticPiece> mStatics;
-    std::vector<Lanes> mStaticX, mStaticY;
     std::vector<KnownOutline> mOutlines; // by place in the body list
 };
 

@@ -54,40 +54,7 @@ bool BroadPhaseBody::canSkip(std::size_t polygonIndex) const {
     // Apart by more than the margin; every comparison is false for a NaN, which keeps the pair.
     const bool apart =
         mHighX < other.lowX || mLowX > other.highX || mHighY < other.lowY || mLowY > other.highY;
-    if (!apart) {
-        return false;
-    }
-
-    // No body vertex on an odd column of the polygon...
-    if (!other.bounds.oddColumns.empty()) {
-        for (const Vec2& r : mRotated) {
-            if (other.bounds.onOddColumn(r.x + mTransform.position.x)) {
-                return false;
-            }
-        }
-    }
-    // ...and no polygon vertex, carried into the body's frame, on a risky column of the outline
-    // (its x as Transform::toLocal computes it, four vertices at a time).
-    const std::vector<float>& risky = mShape->riskyColumns;
-    if (!risky.empty()) {
-        const Vec2& position = mTransform.position;
-        const float c = mTransform.cInv;
-        const float s = mTransform.sInv;
-        const BroadPhase::Lanes* staticX = mBroad->staticX();
-        const BroadPhase::Lanes* staticY = mBroad->staticY();
-        for (std::size_t j = other.firstGroup; j < other.endGroup; ++j) {
-            const BroadPhase::Lanes x =
-                c * (staticX[j] - position.x) - s * (staticY[j] - position.y);
-            BroadPhase::LaneMask hit = {0, 0, 0, 0};
-            for (float column : risky) {
-                hit |= x == column;
-            }
-            if ((hit[0] | hit[1] | hit[2] | hit[3]) != 0) {
-                return false;
-            }
-        }
-    }
-    return true;
+    return apart;
 }
 
 } // namespace Physics

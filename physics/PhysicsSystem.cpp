@@ -51,6 +51,14 @@ void PhysicsSystem::removeStaticPolygon(Polygon* polygon) {
 void PhysicsSystem::setGravity(const Vec2& gravity) {
     mGravity = gravity;
 }
+void PhysicsSystem::setEnclosure(const Vec2& lower, const Vec2& upper) {
+    mHasEnclosure = true;
+    mEnclosure = Physics::SolidGround::Enclosure{lower, upper};
+}
+
+void PhysicsSystem::updateSolidGround() {
+    mSolidGround.update(mStaticPolygons, mHasEnclosure ? &mEnclosure : nullptr);
+}
 
 void PhysicsSystem::step(float dt) {
     // A step of no time, the paused game's, runs on the calling thread: the threads would shorten
@@ -93,6 +101,7 @@ std::size_t PhysicsSystem::threadsForStep() {
 
 // Phase 1: every body against every static polygon, corrections and impulses at once.
 bool PhysicsSystem::collideBodies(bool mayEndStep) {
+    updateSolidGround();
     if (mBroadPhase) {
         mBroad.beginStep(mStaticPolygons, mBodies.size());
         mScratch.resize(std::max<std::size_t>(mScratch.size(), 1));
@@ -122,6 +131,7 @@ bool PhysicsSystem::collideBodiesOnThreads(bool mayEndStep, std::size_t threads)
     mScratch.resize(std::max(mScratch.size(), threads));
     mChunks.assign(chunkCount, ChunkResult());
     mBackups.resize(count);
+    updateSolidGround();
 
     // The passes. A chunk that begins after a place where the step has already ended is left
     // alone: whatever it did would be undone.
@@ -254,8 +264,17 @@ bool PhysicsSystem::collideBody(Body* body, const Polygon& polygon) {
     if (!body->isSimulated()) {
         return true;
     }
+    updateSolidGround();
+    std::size_t index = 0;
+    for (const Polygon* piece : mStaticPolygons) {
+        if (piece == &polygon) {
+            break;
+        }
+        ++index;
+    }
     Transform transform(body->mCurrent.position, body->mCurrent.angle);
-    return collideBody(*body, polygon, transform, nullptr, 0, true);
+    return collideBody(*body, polygon, transform, nullptr,
+                       index < mStaticPolygons.size() ? index : kNotInTheWorld, true);
 }
 
 bool PhysicsSystem::collideBody(Body& body, const Polygon& polygon, Transform& transform,
@@ -265,8 +284,13 @@ bool PhysicsSystem::collideBody(Body& body, const Polygon& polygon, Transform& t
         sweep ? &sweep->staticBounds(polygonIndex) : nullptr;
     const Physics::OutlineBounds* shapeBounds = sweep ? &sweep->shapeBounds() : nullptr;
     const Vec2* rotated = sweep ? sweep->rotatedOutline() : nullptr;
+    // A piece that another touches or overlaps, or that meets the enclosure, is met as part of
+    // the solid ground.
+    const bool partOfTheGround =
+        polygonIndex != kNotInTheWorld && !mSolidGround.isOpenAllRound(polygonIndex);
 
-    // Vertices of the body inside the polygon: push the body out along the polygon's edge normal.
+    // Vertices of the body inside the polygon: push the body out along the edge normal, to the
+    // nearest point where the ground meets open space.
     for (std::size_t i = 0; i < vertexCount(*body.mShape); ++i) {
         const Vec2 w =
             rotated ? rotated[i] + transform.position : transform.toWorld((*body.mShape)[i]);
@@ -276,7 +300,11 @@ bool PhysicsSystem::collideBody(Body& body, const Polygon& polygon, Transform& t
         }
         Contact contact;
         contact.body = &body;
-        Physics::Queries::closestBoundaryPoint(w, polygon, contact.point, contact.normal);
+        if (partOfTheGround) {
+            mSolidGround.nearestOpenPoint(polygonIndex, w, contact.point, contact.normal);
+        } else {
+            Physics::Queries::closestBoundaryPoint(w, polygon, contact.point, contact.normal);
+        }
         const Vec2 delta = contact.point - w;
         body.setPosition(body.mCurrent.position + delta);
         transform.position = body.mCurrent.position;
@@ -286,8 +314,12 @@ bool PhysicsSystem::collideBody(Body& body, const Polygon& polygon, Transform& t
         resolveContact(contact);
     }
 
-    // Vertices of the polygon inside the body: move the body's boundary onto the vertex.
+    // Vertices of the polygon inside the body: move the body's boundary onto the vertex. A vertex
+    // inside or on another piece is no corner of the ground and never pushes.
     for (std::size_t j = 0; j < vertexCount(polygon); ++j) {
+        if (partOfTheGround && !mSolidGround.isExposed(polygonIndex, j)) {
+            continue;
+        }
         const Vec2 local = transform.toLocal(polygon[j]);
         if ((shapeBounds && !shapeBounds->mayContain(local)) ||
             !Physics::Queries::pointInPolygon(*body.mShape, local)) {

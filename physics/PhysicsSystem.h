@@ -10,6 +10,13 @@
 // kMaxEarlyEnds steps in a row have ended early, the next step runs to the end, its deep
 // corrections taken like any other. A step that ends early alone ends exactly as before.
 //
+// The static polygons act as one solid ground (SolidGround): a body vertex that has sunk into a
+// piece is pushed to the nearest point where the ground meets open space, never onto a seam
+// between two pieces or into another piece, and a piece's corner that lies inside or on another
+// piece never pushes a body. A world may also be given an enclosure, a box outside which all is
+// ground, so that no correction takes a body out of it. Where the pieces neither touch nor
+// overlap and no enclosure is given, every contact is exactly the plain pass's.
+//
 // The contact phase skips a body-polygon pair whose outlines provably cannot touch (BroadPhase);
 // the results are bit-for-bit those of testing every pair. setBroadPhase(false) tests every pair.
 //
@@ -35,6 +42,7 @@
 #include "physics/ChunkDealer.h"
 #include "physics/Contact.h"
 #include "physics/Polygon.h"
+#include "physics/SolidGround.h"
 #include "physics/Vec2.h"
 #include "physics/WorkerPool.h"
 
@@ -68,6 +76,9 @@ public:
     void addStaticPolygon(Polygon* polygon);
     void removeStaticPolygon(Polygon* polygon);
     void setGravity(const Vec2& gravity);
+    // Everything outside the box from lower to upper (world units) counts as ground: a static
+    // polygon's edge on or beyond the box's sides never pushes a body, nor does its vertex.
+    void setEnclosure(const Vec2& lower, const Vec2& upper);
 
     // Advances the world by dt seconds (0 or more): contacts, force elements, integration.
     void step(float dt);
@@ -96,7 +107,8 @@ public:
     void setChunksFromTheBack(bool on) { mChunksFromTheBack = on; }
 
     // The contact pass of one body against one static polygon. Returns false when a correction
-    // deeper than the step's limit ends the whole step.
+    // deeper than the step's limit ends the whole step. A polygon of the world's list is met as
+    // part of the solid ground; any other alone.
     bool collideBody(Physics::Body* body, const Polygon& polygon);
     void resolveContact(const Physics::Contact& contact);
 
@@ -141,9 +153,13 @@ private:
     // broad phase view (null: the plain pass), it takes the body's turned outline from it, and a
     // point that the bounds of the polygon or of the outline prove outside skips the crossing
     // test.
+    // polygonIndex is the polygon's place in the world's list, or kNotInTheWorld.
     bool collideBody(Physics::Body& body, const Polygon& polygon, Physics::Transform& transform,
                      const Physics::BroadPhaseBody* sweep, std::size_t polygonIndex,
                      bool mayEndStep);
+    static constexpr std::size_t kNotInTheWorld = static_cast<std::size_t>(-1);
+    // Describes the solid ground again if the static polygons or the enclosure have changed.
+    void updateSolidGround();
     // Gravity, drag and integration of one body, then its accumulators cleared.
     void integrateBody(Physics::Body& body, float dt) const;
 
@@ -155,6 +171,9 @@ private:
     std::size_t mContactPasses = 0;
     int mEarlyEnds = 0;
     Physics::BroadPhase mBroad; // the static descriptions and the known outlines, shared
+    Physics::SolidGround mSolidGround;
+    bool mHasEnclosure = false;
+    Physics::SolidGround::Enclosure mEnclosure{};
 
     // Threads.
     Physics::WorkerPool mPool;

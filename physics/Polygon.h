@@ -27,8 +27,9 @@ void translatePolygon(Polygon& polygon, const Vec2& offset);
 // The moment of inertia of mass split into equal point masses at the vertices, about the origin.
 float polygonInertia(const Polygon& polygon, float mass);
 
-// Crossing count along the vertical line through p, downwards; edges that span p.x strictly.
-// A point on a bottom edge is inside, on a top edge outside. An empty polygon contains nothing.
+// Crossing count along the vertical line through p, downwards; an edge counts when its left end
+// is at or left of p.x and its right end right of it. A point on a bottom or a left edge is
+// inside, on a top or a right edge outside. An empty polygon contains nothing.
 bool pointInPolygon(const Polygon& polygon, const Vec2& p);
 
 struct Edge {

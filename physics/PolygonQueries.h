@@ -13,10 +13,13 @@
 
 namespace Physics::Queries {
 
-// Whether the edge from a to b flips the crossing count of p: it spans p.x strictly and its
-// height at p.x is at or below p.y.
+// Whether the edge from a to b flips the crossing count of p: it spans p.x, counting its left
+// end and not its right one, and its height at p.x is at or below p.y. Counting one end of every
+// edge makes a point straight above or below a vertex count exactly the crossings of its
+// neighbours. A point on a left side is inside and on a right side outside, as a point on a
+// bottom edge is inside and on a top edge outside. Vertical edges never count.
 inline bool flips(const Vec2& a, const Vec2& b, const Vec2& p) {
-    if ((a.x < p.x && b.x > p.x) || (b.x < p.x && a.x > p.x)) {
+    if ((a.x <= p.x && p.x < b.x) || (b.x <= p.x && p.x < a.x)) {
         const float m = (b.y - a.y) / (b.x - a.x);
         const float y = m * p.x + (a.y - m * a.x);
         return p.y >= y;
@@ -37,9 +40,9 @@ inline bool pointInPolygon(const Polygon& polygon, const Vec2& p) {
     return inside ^ flips(v[n - 1], v[0], p); // the closing edge
 }
 
-// The point nearest to p on the edge from a to b: b + t (a - b), with t clamped to [0, 1]. An
-// edge of zero length gives NaN.
-inline Vec2 edgePoint(const Vec2& p, const Vec2& a, const Vec2& b) {
+// Where the point nearest to p lies on the edge from a to b: the t of b + t (a - b), clamped to
+// [0, 1]. An edge of zero length gives NaN.
+inline float edgeParameter(const Vec2& p, const Vec2& a, const Vec2& b) {
     const Vec2 d = a - b;
     float t = dot(p - b, d) / dot(d, d);
     if (t < 0.0f) {
@@ -47,7 +50,12 @@ inline Vec2 edgePoint(const Vec2& p, const Vec2& a, const Vec2& b) {
     } else if (t > 1.0f) {
         t = 1.0f;
     }
-    return b + t * d;
+    return t;
+}
+
+// The point nearest to p on the edge from a to b: b + t (a - b), t from edgeParameter.
+inline Vec2 edgePoint(const Vec2& p, const Vec2& a, const Vec2& b) {
+    return b + edgeParameter(p, a, b) * (a - b);
 }
 
 struct NearestEdge {

@@ -3,9 +3,9 @@
 // ground, that leave the level, that are thrown more than a unit in one step, and the steps that
 // a deep correction ended early.
 //
-// The judge of "in the ground" is independent of the contact pass: the level's open space as one
-// outline, in double precision. A corner is sunk when it lies outside that outline by more than
-// kSunkDepth. Usage: ground_probe [quick]
+// The judge of "in the ground" is independent of the contact pass (GroundJudge). A corner is sunk
+// when it lies in the ground by more than kSunkDepth. Usage: ground_probe [quick]
+#include "support/GroundJudge.h"
 #include "support/Scenes.h"
 
 #include <cmath>
@@ -24,58 +24,8 @@ constexpr double kSunkDepth = 0.05;
 // A corner that moves further than this in one step, world units, was thrown.
 constexpr double kThrow = 1.0;
 
-struct P {
-    double x, y;
-};
-
-// The open space between the walls, under the ceiling, above the floor and the ramp,
-// counter-clockwise. The ramp's back meets the floor's top at x = 58 - 8 * 2 / 7.
-const std::vector<P> kOpen{{2, 5},  {15, 5},  {50, 10}, {58 - 16.0 / 7.0, 5},
-                           {58, 5}, {58, 38}, {2, 38}};
-
-bool inside(const std::vector<P>& poly, P p) {
-    bool in = false;
-    for (std::size_t i = 0, n = poly.size(); i < n; ++i) {
-        const P a = poly[i], b = poly[(i + 1) % n];
-        if ((a.y > p.y) != (b.y > p.y)) {
-            const double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
-            if (p.x < x) {
-                in = !in;
-            }
-        }
-    }
-    return in;
-}
-
-double distanceToOutline(const std::vector<P>& poly, P p) {
-    double best = INFINITY;
-    for (std::size_t i = 0, n = poly.size(); i < n; ++i) {
-        const P a = poly[i], b = poly[(i + 1) % n];
-        const double dx = b.x - a.x, dy = b.y - a.y;
-        double t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy);
-        t = t < 0 ? 0 : (t > 1 ? 1 : t);
-        const double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
-        best = std::fmin(best, std::sqrt(ex * ex + ey * ey));
-    }
-    return best;
-}
-
-// How deep the point lies in the ground, 0 in the open.
-double depth(const Vec2& v) {
-    const P p{v.x, v.y};
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
-        return INFINITY;
-    }
-    return inside(kOpen, p) ? 0.0 : distanceToOutline(kOpen, p);
-}
-
-double deepestCorner(const Body& body) {
-    double deepest = 0.0;
-    for (const Vec2& corner : *body.mShape) {
-        deepest = std::fmax(deepest, depth(body.toWorld(corner)));
-    }
-    return deepest;
-}
+using GroundJudge::deepestCorner;
+using GroundJudge::depth;
 
 bool leftTheLevel(const Body& body) {
     const Vec2 c = body.mCurrent.position;
@@ -212,17 +162,7 @@ Tally pile(std::uint32_t seed, bool inGround) {
     Scene scene;
     scene.addGround();
     if (inGround) {
-        std::mt19937 random(seed);
-        auto uniform = [&](float lo, float hi) {
-            return lo + (hi - lo) * static_cast<float>(random() >> 8) / 16777215.0f;
-        };
-        for (int i = 0; i < 1000; ++i) {
-            const Vec2 centre(uniform(4.0f, 56.0f), uniform(6.0f, 36.0f));
-            const float length = uniform(2.0f, 16.0f);
-            const float angle = uniform(0.0f, kTwoPi);
-            const Vec2 half(0.5f * length * std::cos(angle), 0.5f * length * std::sin(angle));
-            scene.addBeam(centre - half, centre + half);
-        }
+        Scenes::dropBeamsPartlyInTheGround(scene, 1000, seed);
     } else {
         Scenes::dropBeams(scene, 1000, seed);
     }

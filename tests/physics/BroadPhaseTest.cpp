@@ -48,10 +48,11 @@ TEST(BroadPhase, LongRunIsBitForBitThePlainPass) {
 
 // Every speed-up of the contact pass (the broad phase, the turned outlines kept through a body's
 // passes, the inline polygon queries, one sine and cosine per transform, the threads) must leave
-// every bit of a long run as the plain pass first computed it on one thread. The digest below was
-// taken from that first plain pass; every way of running must still give it.
+// every bit of a long run as the plain pass computed it on one thread. The digest below was taken
+// from the plain pass once the ground became one solid (some of the pile's beams meet the seams
+// and the ramp's foot, where that changed the pass); every way of running must still give it.
 TEST(BroadPhase, LongRunGivesThePinnedStatesEveryWay) {
-    constexpr std::uint64_t kPinnedDigest = 0x8456c5d25f2be91full;
+    constexpr std::uint64_t kPinnedDigest = 0x6943dadc6ed2fd9ull;
     constexpr std::uint32_t kSeed = 7;
     constexpr std::size_t kBodiesPerChunk = 7; // 84 bodies: 12 chunks
     for (bool broadPhase : {false, true}) {
@@ -93,12 +94,13 @@ struct OneStep {
         scene.world.setBroadPhase(broadPhase);
         scene.world.step(Scenes::kFrameTime);
     }
+    const PhysicsSystem& world() const { return scene.world; }
 };
 
-// The crossing test counts a point straight above a vertex where only one edge spans its x as
-// inside, however far above. The ramp has such vertices at x = 28 and x = 50; a body outline
-// can have them too. Those pairs are far apart by their boxes and must still not be skipped.
-TEST(BroadPhase, KeepsFarPairsOnAVertexColumnOfTheCrossingTest) {
+// A point straight above a vertex where only one edge spans its x (the ramp has such vertices at
+// x = 28 and x = 50, a body outline can have them too) is outside, however the pair is run: far
+// apart by their boxes, the pair is skipped, and the plain pass leaves the body where it was.
+TEST(BroadPhase, FarPairsOnAVertexColumnAreLeftAlone) {
     struct Case {
         const char* what;
         Polygon outline;
@@ -115,40 +117,15 @@ TEST(BroadPhase, KeepsFarPairsOnAVertexColumnOfTheCrossingTest) {
     for (const Case& c : cases) {
         OneStep plain(c.outline, c.position, false);
         OneStep skipping(c.outline, c.position, true);
-        EXPECT_NE(plain.body.mCurrent.position, c.position) << c.what << ": the quirk acts";
+        EXPECT_EQ(plain.world().contactPasses(), 5u) << c.what;
+        EXPECT_EQ(skipping.world().contactPasses(), 0u) << c.what;
         EXPECT_EQ(
             std::memcmp(&plain.body.mCurrent, &skipping.body.mCurrent, sizeof plain.body.mCurrent),
             0)
             << c.what;
-    }
-}
-
-// A point far outside a convex outline can be found inside only on its odd columns; a concave or
-// self-crossing outline may hide one on any vertex column, so all of them are watched.
-TEST(BroadPhase, WatchesEveryVertexColumnOfAnOutlineNotSurelyConvex) {
-    struct Case {
-        const char* what;
-        Polygon outline;
-        bool convex;
-    };
-    const Case cases[] = {
-        {"beam", {{-4, -1}, {-4, 1}, {4, 1}, {4, -1}}, true},
-        {"turned beam", {{-3, -2}, {-1, 1}, {3, 2}, {1, -1}}, true},
-        {"counter-clockwise triangle", {{0, 0}, {2, 0}, {1, 2}}, true},
-        {"L shape", {{0, 0}, {0, 3}, {1, 3}, {1, 1}, {3, 1}, {3, 0}}, false},
-        {"pentagram", {{0, 3}, {2, -3}, {-3, 1}, {3, 1}, {-2, -3}}, false},
-        {"straight corner", {{0, 0}, {0, 1}, {0, 2}, {2, 2}, {2, 0}}, false},
-        {"repeated vertex", {{0, 0}, {0, 2}, {2, 2}, {2, 2}, {2, 0}}, false},
-        {"two vertices", {{0, 0}, {1, 1}}, false},
-    };
-    for (const Case& c : cases) {
-        Physics::OutlineBounds bounds;
-        bounds.describe(c.outline);
-        std::vector<float> columns;
-        for (const Vec2& v : c.outline) {
-            columns.push_back(v.x);
-        }
-        EXPECT_EQ(bounds.riskyColumns, c.convex ? bounds.oddColumns : columns) << c.what;
+        // No correction: the body only fell, by what one step of gravity gives.
+        EXPECT_EQ(plain.body.mCurrent.position.x, c.position.x) << c.what;
+        EXPECT_LT(std::fabs(plain.body.mCurrent.position.y - c.position.y), 0.01f) << c.what;
     }
 }
 

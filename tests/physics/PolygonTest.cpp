@@ -9,7 +9,10 @@ const Polygon kUnitSquare{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 const Polygon kTriangle{{0, 0}, {2, 0}, {1, 2}};
 const Polygon kFloor{{0, 0}, {2, 0}, {2, 1}, {0, 1}}; // counter-clockwise, like the ground
 
-TEST(PointInPolygon, FollowsTheStrictCrossingCount) {
+// Every edge counts its left end and not its right one, so a point straight above or below a
+// vertex is judged like its neighbours, and the sides follow the rule of the top and bottom: on a
+// bottom or left edge inside, on a top or right edge outside.
+TEST(PointInPolygon, FollowsTheHalfOpenCrossingCount) {
     struct Case {
         const Polygon* polygon;
         Vec2 point;
@@ -20,13 +23,16 @@ TEST(PointInPolygon, FollowsTheStrictCrossingCount) {
         {&kUnitSquare, {0.5f, 0.5f}, true, "centre"},
         {&kUnitSquare, {0.5f, 0.0f}, true, "on the bottom edge"},
         {&kUnitSquare, {0.5f, 1.0f}, false, "on the top edge"},
-        {&kUnitSquare, {0.0f, 0.5f}, false, "on the left edge: vertical edges never count"},
+        {&kUnitSquare, {0.0f, 0.5f}, true, "on the left edge"},
         {&kUnitSquare, {1.0f, 0.5f}, false, "on the right edge"},
+        {&kUnitSquare, {0.0f, 0.0f}, true, "on the bottom left corner"},
         {&kUnitSquare, {0.5f, -0.1f}, false, "below"},
         {&kUnitSquare, {1.5f, 0.5f}, false, "right of it"},
-        {&kTriangle, {1.0f, 1.0f}, true, "inside the triangle"},
-        {&kTriangle, {1.0f, 3.0f}, true, "above the apex: only the base spans x = 1"},
+        {&kTriangle, {1.0f, 1.0f}, true, "inside the triangle, below the apex"},
+        {&kTriangle, {1.0f, 3.0f}, false, "straight above the apex"},
+        {&kTriangle, {1.0f, -1.0f}, false, "straight below the apex"},
         {&kTriangle, {1.5f, 3.0f}, false, "above the triangle off the apex"},
+        {&kTriangle, {0.0f, 1.0f}, false, "above the left corner"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(pointInPolygon(*c.polygon, c.point), c.inside) << c.why;

@@ -113,12 +113,12 @@ TEST(Scene, BeamsJoinedByASpringSwingAndSettle) {
 
 } // namespace
 
-// The ramp reaches two units down into the floor. One long step sinks a beam lying on the ramp
-// into the floor below it, where each of the two pieces pushes it more than a unit deep into the
-// other: the floor up, the ramp down, each ending its step before anything integrates. Those
-// early ends alone would repeat for ever (the state comes back bit for bit); after kMaxEarlyEnds
-// of them in a row a step runs to the end, so the world moves again and a force gathered between
-// steps, like the player's pull on a beam, is spent instead of piling up.
+// A beam jammed between two blocks, a little narrower apart than it is long, each block more
+// than a unit deep into it: each pushes it more than a unit deep into the other, ending its step
+// before anything integrates. Those early ends alone would repeat for ever (the state comes back
+// bit for bit); after kMaxEarlyEnds of them in a row a step runs to the end, so the world moves
+// again and a force gathered between steps, like the player's pull on a beam, is spent instead
+// of piling up.
 TEST(Scene, GroundPiecesPushingABodyBackAndForthCannotFreezeTheWorld) {
     // On one thread, and on several with the witness's chunk run by another thread, perhaps
     // before the beam's.
@@ -131,14 +131,12 @@ TEST(Scene, GroundPiecesPushingABodyBackAndForthCannotFreezeTheWorld) {
         SCOPED_TRACE(std::to_string(t.threads) +
                      (t.fromTheBack ? " threads, from the back" : " threads"));
         Scene scene;
-        scene.addGround();
+        scene.addStaticPiece({{-10, -5}, {-1.8f, -5}, {-1.8f, 5}, {-10, 5}});
+        scene.addStaticPiece({{1.8f, -5}, {10, -5}, {10, 5}, {1.8f, 5}});
         scene.useThreads(t.threads, 1);
         scene.world.setChunksFromTheBack(t.fromTheBack);
-        const auto onRamp = [](float x) { return Vec2(x, 5.0f + (x - 15.0f) / 7.0f + 1.2f); };
-        Body* beam = scene.addBeam(onRamp(33.0f), onRamp(45.0f));
+        Body* beam = scene.addBeam(Vec2(-3, 0), Vec2(3, 0));
         Body* witness = scene.addBeam(Vec2(8, 30), Vec2(12, 30)); // high in the air, after the beam
-        scene.run(2 * kStepsPerSecond);
-        scene.world.step(0.6f);
 
         const Vec2 pull(5.0f, 0.0f);
         std::vector<Physics::BodyState> earlyEnded;

@@ -62,6 +62,12 @@ void Scene::addGround() {
         mPolygons.push_back(std::make_unique<Polygon>(piece.polygon()));
         world.addStaticPolygon(mPolygons.back().get());
     }
+    world.setEnclosure(Level::kEnclosure.lower, Level::kEnclosure.upper);
+}
+
+void Scene::addStaticPiece(const Polygon& outline) {
+    mPolygons.push_back(std::make_unique<Polygon>(outline));
+    world.addStaticPolygon(mPolygons.back().get());
 }
 
 Physics::Body* Scene::addBeam(const Vec2& start, const Vec2& end) {
@@ -128,6 +134,27 @@ void dropBeams(Scene& scene, int count, std::uint32_t seed) {
         const Vec2 half(0.5f * length * std::cos(angle), 0.5f * length * std::sin(angle));
         // A beam drawn into the ground would be pushed out, not dropped: draw it again.
         if (isClearOfGround(beamOutline(centre - half, centre + half))) {
+            scene.addBeam(centre - half, centre + half);
+            ++made;
+        }
+    }
+}
+
+void dropBeamsPartlyInTheGround(Scene& scene, int count, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    for (int made = 0; made < count;) {
+        const float x = uniform(random, 4.0f, 56.0f);
+        const float y = uniform(random, 6.0f, 36.0f);
+        const Vec2 centre(x, y);
+        const float length = uniform(random, 2.0f, 16.0f);
+        const float angle = uniform(random, 0.0f, kTwoPi);
+        const Vec2 half(0.5f * length * std::cos(angle), 0.5f * length * std::sin(angle));
+        // Both ends inside the level's box, a unit from its sides.
+        bool inTheBox = true;
+        for (const Vec2& end : {centre - half, centre + half}) {
+            inTheBox = inTheBox && end.x > 1.0f && end.x < 59.0f && end.y > 1.0f && end.y < 39.0f;
+        }
+        if (inTheBox) {
             scene.addBeam(centre - half, centre + half);
             ++made;
         }

@@ -31,8 +31,10 @@ public:
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    // The level's five ground pieces, in the game's order.
+    // The level's five ground pieces, in the game's order, and its enclosure.
     void addGround();
+    // A static polygon of the scene's own, counter-clockwise in world units.
+    void addStaticPiece(const Polygon& outline);
     // A beam from start to end, as the game draws one: a clockwise rectangle kBeamWidth wide
     // around the segment, mass = length, placed by setShape.
     Physics::Body* addBeam(const Vec2& start, const Vec2& end);
@@ -58,6 +60,10 @@ private:
 // The benchmark's pile: count beams of random direction, length in [2, 16] and centres spread over
 // x in [4, 56] and y in [8, 36], the same for the same seed.
 void dropBeams(Scene& scene, int count, std::uint32_t seed);
+
+// count beams like dropBeams', but wherever they fall within the level's box, a unit from its
+// sides: some start partly inside the ground (the floor, the ramp, a wall, the ceiling).
+void dropBeamsPartlyInTheGround(Scene& scene, int count, std::uint32_t seed);
 
 // count small machines spread over the level: pairs of beams joined by a spring, every other one
 // with an engine on its first beam; the same for the same seed.
