@@ -57,9 +57,6 @@ public:
     // refuses a beam that carries a spring or an engine; beam must be one of mBeams.
     Physics::Body* beamAt(const Vec2& point) const;
     void createBeam(const Vec2& start, const Vec2& end);
-    // The beam tool's release: createBeam, unless the beam would lie so deep in the ground that
-    // the contact pass could not bring it out onto the level's open side (comesOutOfTheGround).
-    void drawBeam(const Vec2& start, const Vec2& end);
     // The outline of the beam from start to end in world units, mBeamWidth wide, clockwise; the
     // two points must be apart.
     Polygon beamCorners(const Vec2& start, const Vec2& end) const;

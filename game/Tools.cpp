@@ -6,7 +6,6 @@
 // may stick out of it by half its width. Refused input is ignored silently.
 #include "game/Fulcrix.h"
 
-#include "game/GroundClearance.h"
 #include "game/Keys.h"
 #include "game/Level.h"
 #include "kernel/SDLKernel.h"
@@ -146,7 +145,7 @@ void Fulcrix::mouseButtonUp(SDLKernel*, unsigned button, unsigned x, unsigned y)
             mDragBody = nullptr;
         } else if (mCreatingBeam) {
             mCreatingBeam = false;
-            drawBeam(mBeamStart, mMouse);
+            createBeam(mBeamStart, mMouse);
         }
     } else if (button == MouseButton::kRight && mAttachingSpring) {
         Physics::Body* beam = beamAt(mMouse);
@@ -193,16 +192,6 @@ void Fulcrix::createBeam(const Vec2& start, const Vec2& end) {
     mBeams.push_back(beam);
     mPhysics->addBody(beam);
     recomputeWeight();
-}
-
-void Fulcrix::drawBeam(const Vec2& start, const Vec2& end) {
-    // A beam drawn so deep into the ground that the contact pass would push it out through a
-    // buried edge, and lose it, is not made. Every other beam is made as drawn.
-    const float length = (start - end).length();
-    if (length >= kMinBeamLength && !comesOutOfTheGround(beamCorners(start, end), length)) {
-        return;
-    }
-    createBeam(start, end);
 }
 
 void Fulcrix::deleteBeam(Physics::Body* beam) {

@@ -2,6 +2,7 @@
 // the frame time; a frame in which a body would move too far for the contact pass is split into
 // equal sub-steps, and a stall is simulated as a short frame.
 #include "GameFixture.h"
+#include "support/GroundJudge.h"
 
 #include "physics/Body.h"
 #include "physics/PhysicsSystem.h"
@@ -71,9 +72,11 @@ struct Digest {
     }
 };
 
-// The digest of the ordinary session as the game computed it when every frame was one step of
-// the frame time, before long frames were split: ordinary play must give exactly these states.
-constexpr std::uint64_t kOrdinarySessionDigest = 0xabacde6632594d4cull;
+// The digest of the ordinary session as the game computes it with every frame one step of the
+// frame time: ordinary play must give exactly these states. Taken again when the ground became
+// one solid: one of the session's beams comes to rest at the ramp's foot, where the floor's top
+// runs on under the ramp and no longer pushes it (0xabacde6632594d4c before).
+constexpr std::uint64_t kOrdinarySessionDigest = 0x5708db37d1b94762ull;
 
 TEST_F(GameTest, OrdinaryFramesGiveTheStatesOfOneStepPerFrame) {
     Digest digest;
@@ -168,13 +171,13 @@ TEST_F(GameTest, FastBeamsStayInsideTheLevel) {
     }
 }
 
-// The world never stays frozen, through the game's own frames of 1/60 s: a beam that falls
-// upright onto the ramp's peak is pushed into the ground below the ramp, where the floor and the
-// ramp's buried bottom edge push its corners back and forth by more than the step's limit, so
-// step after step ends early. The step runs through after three of them: the world integrates at
-// least every fourth frame (a frame in which the count of steps ending early in a row did not
-// grow ran one to the end).
-TEST_F(GameTest, UprightBeamOnTheRampPeakNeverFreezesTheWorld) {
+// A beam that falls upright onto the ramp's peak, through the game's own frames of 1/60 s, used
+// to be pushed into the ground below the ramp, where the floor and the ramp's buried bottom edge
+// pushed its corners back and forth by more than the step's limit, step after step. The ground
+// now acts as one solid: the beam comes out on the ramp and rests in the open, and the world
+// integrates at least every fourth frame throughout (a frame in which the count of steps ending
+// early in a row did not grow ran one to the end).
+TEST_F(GameTest, UprightBeamOnTheRampPeakComesToRestInTheOpen) {
     game.createBeam(Scenes::kUprightOverRampPeak.start, Scenes::kUprightOverRampPeak.end);
     key(Key::kSpace);
     int framesEndingEarly = 0;
@@ -192,7 +195,8 @@ TEST_F(GameTest, UprightBeamOnTheRampPeakNeverFreezesTheWorld) {
             ASSERT_EQ(game.mBeams.front()->mForce, Vec2(0, 0)) << "frame " << frame;
         }
     }
-    EXPECT_GT(framesEndingEarly, 20); // the scene is the frozen case
+    EXPECT_LE(framesEndingEarly, 3);
+    EXPECT_LT(GroundJudge::deepestCorner(*game.mBeams.front()), 0.05);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // Beams drawn low in the build zone, whose bottom reaches into the floor (the zone goes down to
-// y = 3, the floor's top is y = 5): wherever the zone lets the player draw one, the beam tool
-// makes it only where the contact pass lifts it out of the ground, and every beam it makes ends
-// on or above the ground.
+// y = 3, the floor's top is y = 5), by the wall, under the ramp's tip: wherever the zone lets the
+// player draw one, the beam tool makes it as drawn, and the contact pass lifts it onto the open
+// side of the ground, where it comes to rest.
 #include "GameFixture.h"
+#include "support/GroundJudge.h"
 
 #include "physics/Body.h"
 #include "physics/PhysicsSystem.h"
@@ -15,12 +16,8 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kFloorTop = 5.0f;
-// What one step may sink a corner into the ground: the frame's limit on a vertex's travel.
-constexpr float kStepSink = 1.0f;
-// The floor's left edge lies against the left wall. A corner on that seam is inside neither
-// piece and sinks along it, up to about 1.4 units, wherever the beam was drawn: a fault of the
-// level of its own, not of drawing low. Corners this near the wall are held only to the wall.
-constexpr float kSeamReach = 0.5f;
+// What a resting beam's corner may sink into the ground between two contact passes.
+constexpr double kRestingSink = 0.05;
 
 std::string name(Vec2 from, Vec2 to) {
     return "(" + std::to_string(from.x) + ", " + std::to_string(from.y) + ") to (" +
@@ -30,8 +27,9 @@ std::string name(Vec2 from, Vec2 to) {
 // Beams from a grid of starts across the zone, the bottom line y = 3 and the floor's top among
 // them, in every direction and of four lengths, drawn through the input operations and run for
 // four seconds of 60 frames each. Those whose end lies outside the zone are cancelled by the
-// tool, as always.
-TEST_F(GameTest, EveryBeamTheToolMakesEndsOnOrAboveTheGround) {
+// tool, as always; every other one is made and ends on the open side of the ground, at the wall
+// as anywhere else.
+TEST_F(GameTest, EveryBeamTheToolMakesEndsOnTheOpenSideOfTheGround) {
     const float xs[] = {2.1f, 3.0f, 4.0f, 6.0f, 10.0f, 14.0f, 16.0f, 17.9f};
     const float ys[] = {3.0f, 3.25f, 3.5f, 4.0f, 4.5f, 5.0f, 6.0f, 7.0f};
     const float lengths[] = {0.5f, 2.0f, 6.0f, 12.0f};
@@ -58,16 +56,8 @@ TEST_F(GameTest, EveryBeamTheToolMakesEndsOnOrAboveTheGround) {
                         t.game.update(nullptr, 1.0f / 60.0f);
                     }
                     const Physics::Body* beam = t.game.mBeams.front();
-                    const Vec2 centre = beam->mCurrent.position;
-                    EXPECT_GT(centre.y, kFloorTop) << name(from, to);
-                    EXPECT_GT(centre.x, 2.0f) << name(from, to);
-                    for (const Vec2& corner : *beam->mShape) {
-                        const Vec2 w = beam->toWorld(corner);
-                        EXPECT_GT(w.x, 2.0f - kStepSink) << name(from, to);
-                        if (w.x > 2.0f + kSeamReach) {
-                            EXPECT_GT(w.y, kFloorTop - kStepSink) << name(from, to);
-                        }
-                    }
+                    EXPECT_GT(beam->mCurrent.position.y, kFloorTop) << name(from, to);
+                    EXPECT_LT(GroundJudge::deepestCorner(*beam), kRestingSink) << name(from, to);
                     if (HasFailure()) {
                         return;
                     }
@@ -75,33 +65,36 @@ TEST_F(GameTest, EveryBeamTheToolMakesEndsOnOrAboveTheGround) {
             }
         }
     }
-    // The grid reaches both kinds.
+    // Every beam whose end lies in the zone is made.
     EXPECT_GT(made, 1000);
-    EXPECT_GT(refused, 100);
+    EXPECT_EQ(refused, 0);
 }
 
-// The tool refuses a beam that the contact pass would push down through the floor, into the
-// seam with the wall, or leave in the ground; the press and release are then ignored, as a
-// release outside the zone is.
-TEST_F(GameTest, BeamsTheGroundWouldLoseAreNotMade) {
+// Beams drawn deep into the floor: with their lower corners nearer the floor's bottom than its
+// top, nearer its left edge (against the wall) than its top, or under the ramp's tip. The pass
+// lifts each onto the floor (or the ramp), where it comes to rest, never down through the floor
+// or into the seam with the wall.
+TEST_F(GameTest, BeamsDrawnDeepInTheFloorAreLiftedOntoIt) {
     struct Case {
         Vec2 from, to;
     };
     const Case cases[] = {
-        {{4, 3}, {16, 3}},         // the lower corners nearer the floor's bottom than its top
-        {{4, 3.25f}, {16, 3.25f}}, // nearer its left edge: pushed into the seam with the wall
-        {{6, 3}, {12, 3}},         {{10, 3}, {16, 3}},
-        {{2.1f, 4}, {4.1f, 4}},    {{14, 3}, {17.9f, 3.5f}}, // under the ramp's tip
+        {{4, 3}, {16, 3}},      {{4, 3.25f}, {16, 3.25f}}, {{6, 3}, {12, 3}},
+        {{10, 3}, {16, 3}},     {{2.1f, 4}, {4.1f, 4}},    {{14, 3}, {17.9f, 3.5f}},
+        {{2.1f, 3}, {2.1f, 9}}, {{2.1f, 3}, {9, 3}},
     };
     for (const Case& c : cases) {
         GameSession t;
         t.click(MouseButton::kLeft, c.from, c.to);
-        EXPECT_TRUE(t.game.mBeams.empty()) << name(c.from, c.to);
-        EXPECT_FALSE(t.game.mCreatingBeam) << name(c.from, c.to);
-        EXPECT_EQ(t.game.mWeight, 0.0f) << name(c.from, c.to);
-        // The tool goes on working: the same beam drawn higher is made.
-        t.click(MouseButton::kLeft, c.from + Vec2(0, 4), c.to + Vec2(0, 4));
-        EXPECT_EQ(t.game.mBeams.size(), 1u) << name(c.from, c.to);
+        ASSERT_EQ(t.game.mBeams.size(), 1u) << name(c.from, c.to);
+        t.key(Key::kSpace);
+        for (int frame = 0; frame < 240; ++frame) {
+            t.game.update(nullptr, 1.0f / 60.0f);
+        }
+        const Physics::Body* beam = t.game.mBeams.front();
+        EXPECT_LT(GroundJudge::deepestCorner(*beam), kRestingSink) << name(c.from, c.to);
+        EXPECT_GT(beam->mCurrent.position.y, kFloorTop) << name(c.from, c.to);
+        EXPECT_LT(beam->velocity().length(), 0.3f) << name(c.from, c.to);
     }
 }
 

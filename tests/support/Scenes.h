@@ -75,9 +75,9 @@ struct BeamLine {
     Vec2 end;
 };
 
-// A beam 8 long standing upright over the ramp's peak: it lands on the peak and is pushed into
-// the ground below the ramp, between the floor and the ramp's buried bottom edge, where deep
-// corrections end step after step.
+// A beam 8 long standing upright over the ramp's peak: it lands on the peak. Before the ground
+// acted as one solid it was pushed into the ground below the ramp, between the floor and the
+// ramp's buried bottom edge, where deep corrections ended step after step.
 constexpr BeamLine kUprightOverRampPeak{{49, 16}, {49, 24}};
 
 // One thing a player does to the game, or one frame: pointer motion, a press or release of a
