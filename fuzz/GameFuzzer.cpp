@@ -26,6 +26,7 @@
 #include "physics/PhysicsSystem.h"
 #include "physics/Spinner.h"
 #include "physics/Spring.h"
+#include "support/GroundJudge.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -35,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <list>
+#include <map>
 #include <unistd.h>
 #include <vector>
 
@@ -45,6 +47,12 @@ constexpr float kMaxStall = 60.0f;    // seconds, a frame after the game was sto
 // Every frame runs at least one step, and the world runs a step to the end after at most
 // kMaxEarlyEnds steps in a row that a deep correction ended.
 constexpr int kFramesToIntegrate = PhysicsSystem::kMaxEarlyEnds + 1;
+// A beam may sink into the ground by what one step moves it (the frame's limit on a vertex's
+// travel, half a beam's width) plus the pull of a drag; deeper than this, world units, it is in
+// the ground, and the contact pass must bring it out within kFramesInTheGround frames (a deep
+// correction may end a few steps first).
+constexpr double kSinkPerFrame = 1.5;
+constexpr int kFramesInTheGround = kFramesToIntegrate + 2;
 constexpr int kKeys[] = {Key::kEscape, Key::kReturn, Key::kSpace, Key::kB, Key::kG, Key::kDelete};
 
 bool sTrace = false;
@@ -118,7 +126,21 @@ struct Watch {
     int earlyEnds = 0;
     // Frames since the last one in which the world integrated.
     int framesWithoutIntegrating = 0;
+    // Frames in a row that each beam has ended deep in the ground.
+    std::map<const Physics::Body*, int> framesInTheGround;
 };
+
+// After a frame: no beam has stayed deep in the ground for several frames.
+void checkBeamsComeOut(const Fulcrix& game, Watch& watch) {
+    std::map<const Physics::Body*, int> now;
+    for (const Physics::Body* beam : game.mBeams) {
+        if (GroundJudge::deepestCorner(*beam) > kSinkPerFrame) {
+            now[beam] = watch.framesInTheGround[beam] + 1;
+            require(now[beam] <= kFramesInTheGround, "a beam stays in the ground");
+        }
+    }
+    watch.framesInTheGround.swap(now);
+}
 
 // After a frame: the world integrated within the last kFramesToIntegrate frames. A frame that
 // did not run a step to the end has added its steps, at least one, to the world's count of early
@@ -287,6 +309,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             game.update(nullptr, dt);
             trace(game, "update", dt, game.mPhysics->earlyEnds());
             checkWorldMoves(game, watch);
+            checkBeamsComeOut(game, watch);
             break;
         }
         }

@@ -240,13 +240,13 @@ void SolidGround::describe() {
 }
 
 void SolidGround::nearestIn(const Piece& piece, const Vec2& p, float& best, Vec2& point,
-                            const Piece*& owner, std::size_t& edge) const {
+                            const Piece*& owner, std::size_t& edge, float* plainBest) const {
     const Polygon& v = piece.vertices;
     const std::size_t n = vertexCount(v);
     for (std::size_t e = 0; e < n; ++e) {
         const std::size_t first = piece.firstPart[e];
         const std::size_t last = piece.firstPart[e + 1];
-        if (first == last) {
+        if (first == last && !plainBest) {
             continue;
         }
         // The edge's nearest point, as the plain query finds it; on a closed stretch, the nearest
@@ -254,6 +254,10 @@ void SolidGround::nearestIn(const Piece& piece, const Vec2& p, float& best, Vec2
         const Vec2& a = v[e];
         const Vec2& b = v[nextVertex(e, n)];
         const float t = Queries::edgeParameter(p, a, b);
+        if (plainBest) {
+            const Vec2 offset = p - (b + t * (a - b));
+            *plainBest = std::min(*plainBest, dot(offset, offset));
+        }
         Vec2 c;
         float gap = std::numeric_limits<float>::infinity();
         for (std::size_t k = first; k < last; ++k) {
@@ -271,6 +275,9 @@ void SolidGround::nearestIn(const Piece& piece, const Vec2& p, float& best, Vec2
                 gap = above;
                 c = part.high;
             }
+        }
+        if (first == last) {
+            continue;
         }
         const Vec2 offset = p - c;
         const float distanceSquared = dot(offset, offset);
@@ -293,12 +300,15 @@ void SolidGround::nearestOpenPoint(std::size_t index, const Vec2& p, Vec2& point
     // The piece's own open parts first, then every other piece's, in list order: the first of
     // equally near points wins.
     float best = std::numeric_limits<float>::max();
+    float plainBest = std::numeric_limits<float>::max();
     const Piece* owner = nullptr;
     std::size_t edge = 0;
-    nearestIn(own, p, best, point, owner, edge);
-    for (const Piece& piece : mPieces) {
-        if (&piece != &own) {
-            nearestIn(piece, p, best, point, owner, edge);
+    nearestIn(own, p, best, point, owner, edge, &plainBest);
+    // When the piece's own nearest point is open, no other piece's open part is nearer: they all
+    // lie outside the piece, whose outline stands between them and p.
+    for (std::size_t i = 0; best != plainBest && i < mPieces.size(); ++i) {
+        if (&mPieces[i] != &own) {
+            nearestIn(mPieces[i], p, best, point, owner, edge, nullptr);
         }
     }
     if (!owner) {

@@ -86,8 +86,9 @@ private:
 
     void describe();
     // The nearest open point of one piece's edges to p, if nearer than best (squared distance).
+    // Given plainBest, also the squared distance of the nearest point of its whole outline.
     void nearestIn(const Piece& piece, const Vec2& p, float& best, Vec2& point, const Piece*& owner,
-                   std::size_t& edge) const;
+                   std::size_t& edge, float* plainBest) const;
 
     std::vector<Piece> mPieces;
     bool mHasEnclosure = false;
