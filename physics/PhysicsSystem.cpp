@@ -214,6 +214,34 @@ bool PhysicsSystem::collideWithGround(std::size_t place, Body& body, Physics::Br
             sweep->moveBody(transform.position); // the pass moved the body
         }
     }
+    return collideWithOutside(body, sweep, transform, mayEndStep);
+}
+
+bool PhysicsSystem::collideWithOutside(Body& body, const Physics::BroadPhaseBody* sweep,
+                                       Transform& transform, bool mayEndStep) {
+    if (!mHasEnclosure) {
+        return true;
+    }
+    // A vertex beyond the enclosure lies in no piece, yet in the ground: it comes back to the
+    // nearest point where the ground meets open space, as a vertex sunk into a piece does.
+    const Vec2* rotated = sweep ? sweep->rotatedOutline() : nullptr;
+    for (std::size_t i = 0; i < vertexCount(*body.mShape); ++i) {
+        const Vec2 w =
+            rotated ? rotated[i] + transform.position : transform.toWorld((*body.mShape)[i]);
+        Contact contact;
+        contact.body = &body;
+        if (!mSolidGround.isOutside(w) ||
+            !mSolidGround.nearestOpenPointFromOutside(w, contact.point, contact.normal)) {
+            continue;
+        }
+        const Vec2 delta = contact.point - w;
+        body.setPosition(body.mCurrent.position + delta);
+        transform.position = body.mCurrent.position;
+        if (mayEndStep && delta.length() > kMaxCorrection) {
+            return false;
+        }
+        resolveContact(contact);
+    }
     return true;
 }
 

@@ -77,7 +77,8 @@ public:
     void removeStaticPolygon(Polygon* polygon);
     void setGravity(const Vec2& gravity);
     // Everything outside the box from lower to upper (world units) counts as ground: a static
-    // polygon's edge on or beyond the box's sides never pushes a body, nor does its vertex.
+    // polygon's edge on or beyond the box's sides never pushes a body, nor does its vertex, and a
+    // body vertex beyond the box comes back to the open side of the ground.
     void setEnclosure(const Vec2& lower, const Vec2& upper);
 
     // Advances the world by dt seconds (0 or more): contacts, force elements, integration.
@@ -149,6 +150,11 @@ private:
     // pairs that cannot touch. Returns false when a deep correction ended the step.
     bool collideWithGround(std::size_t place, Physics::Body& body, Physics::BroadPhaseBody* sweep,
                            std::size_t& passes, bool mayEndStep);
+    // The vertices of the body beyond the enclosure, if the world has one, brought back into the
+    // open as the contact pass brings back a sunken vertex. Returns false when a deep correction
+    // ended the step.
+    bool collideWithOutside(Physics::Body& body, const Physics::BroadPhaseBody* sweep,
+                            Physics::Transform& transform, bool mayEndStep);
     // collideBody with the body's transform kept up to date through its corrections. Given the
     // broad phase view (null: the plain pass), it takes the body's turned outline from it, and a
     // point that the bounds of the polygon or of the outline prove outside skips the crossing

@@ -320,6 +320,22 @@ void SolidGround::nearestOpenPoint(std::size_t index, const Vec2& p, Vec2& point
     normal = Vec2(-d.y, d.x) / d.length();
 }
 
+bool SolidGround::nearestOpenPointFromOutside(const Vec2& p, Vec2& point, Vec2& normal) const {
+    float best = std::numeric_limits<float>::max();
+    const Piece* owner = nullptr;
+    std::size_t edge = 0;
+    for (const Piece& piece : mPieces) {
+        nearestIn(piece, p, best, point, owner, edge, nullptr);
+    }
+    if (!owner) {
+        return false;
+    }
+    const Polygon& v = owner->vertices;
+    const Vec2 d = v[edge] - v[nextVertex(edge, vertexCount(v))];
+    normal = Vec2(-d.y, d.x) / d.length();
+    return true;
+}
+
 std::vector<SolidGround::OpenStretch> SolidGround::openStretches(std::size_t piece,
                                                                  std::size_t edge) const {
     std::vector<OpenStretch> stretches;

@@ -58,6 +58,15 @@ public:
     // the piece's plain nearest boundary point.
     void nearestOpenPoint(std::size_t piece, const Vec2& p, Vec2& point, Vec2& normal) const;
 
+    // Whether p lies beyond the enclosure, if there is one.
+    bool isOutside(const Vec2& p) const {
+        return mHasEnclosure && (p.x < mEnclosure.lower.x || p.x > mEnclosure.upper.x ||
+                                 p.y < mEnclosure.lower.y || p.y > mEnclosure.upper.y);
+    }
+    // For a point beyond the enclosure: the nearest point of any open part and the outward normal
+    // of its edge. False when no piece has an open part.
+    bool nearestOpenPointFromOutside(const Vec2& p, Vec2& point, Vec2& normal) const;
+
     // The open parts of one edge, for tests: stretches of the edge from vertex i (start) to
     // vertex i + 1 (end), each given by its two end points, in order from the edge's end.
     struct OpenStretch {

@@ -52,7 +52,7 @@ TEST(BroadPhase, LongRunIsBitForBitThePlainPass) {
 // from the plain pass once the ground became one solid (some of the pile's beams meet the seams
 // and the ramp's foot, where that changed the pass); every way of running must still give it.
 TEST(BroadPhase, LongRunGivesThePinnedStatesEveryWay) {
-    constexpr std::uint64_t kPinnedDigest = 0x6943dadc6ed2fd9ull;
+    constexpr std::uint64_t kPinnedDigest = 0x8008af0dc22bd2dbull;
     constexpr std::uint32_t kSeed = 7;
     constexpr std::size_t kBodiesPerChunk = 7; // 84 bodies: 12 chunks
     for (bool broadPhase : {false, true}) {
@@ -110,9 +110,9 @@ TEST(BroadPhase, FarPairsOnAVertexColumnAreLeftAlone) {
         {"body corner high above the ramp's vertex at x = 50",
          {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}},
          {51, 21}},
-        {"ramp vertex (15, 5) high above a corner column of a skewed body below the floor",
+        {"ramp vertex (15, 5) far below a corner column of a skewed body in the air",
          {{0, 2}, {2, 0}, {1, -1}, {-1, 1}},
-         {15, -5}},
+         {15, 25}},
     };
     for (const Case& c : cases) {
         OneStep plain(c.outline, c.position, false);

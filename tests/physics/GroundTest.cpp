@@ -232,6 +232,29 @@ TEST(SolidGround, BeamsAtSeamsAndVertexColumnsRestOnTheOpenSide) {
     }
 }
 
+// A beam that has got out of the level altogether (a spring that blew up can throw one through
+// the floor in one step) lies in no piece, yet in the ground: it comes back into the level.
+TEST(SolidGround, BeamsBeyondTheLevelComeBackIntoIt) {
+    struct Case {
+        Vec2 start, end;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{8, -12}, {12, -12}, "under the floor"},
+        {{-6, 20}, {-6, 26}, "left of the left wall"},
+        {{62, 20}, {66, 21}, "right of the right wall"},
+        {{20, 45}, {26, 45}, "over the ceiling"},
+        {{9, -1}, {9, 8}, "through the floor, one end below it"},
+    };
+    for (const Case& c : cases) {
+        Scene scene;
+        scene.addGround();
+        const Body* beam = scene.addBeam(c.start, c.end);
+        scene.run(5 * 60);
+        EXPECT_LT(GroundJudge::deepestCorner(*beam), 0.05) << c.what;
+    }
+}
+
 // 1000 beams, some starting partly inside the floor, the ramp, a wall or the ceiling: after 600
 // steps none is outside the level or inside the ground, the pile is at rest but for a few beams,
 // and hardly a step of the last 100 ended early.
