@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -175,31 +178,97 @@ TEST(Threads, BodyListedTwiceStepsAsOnOneThread) {
     EXPECT_EQ(threaded.world.contactPasses(), single.world.contactPasses());
 }
 
+// Runs a work of chunkCount chunks on the pool `runs` times, on `threads` threads, and checks that
+// every chunk ran exactly once per run on the threads asked for.
+void expectEveryChunkRunsOnce(Physics::WorkerPool& pool, std::size_t threads, int runs,
+                              const char* what) {
+    constexpr std::size_t kChunks = 37;
+    std::vector<int> counts(kChunks, 0);
+    for (int run = 0; run < runs; ++run) {
+        std::atomic<std::size_t> next{0};
+        std::atomic<bool> threadInRange{true};
+        auto work = [&](std::size_t thread) {
+            threadInRange = threadInRange && thread < threads;
+            for (std::size_t chunk; (chunk = next.fetch_add(1)) < kChunks;) {
+                ++counts[chunk];
+            }
+        };
+        pool.run(work, threads);
+        ASSERT_TRUE(threadInRange) << what << ", " << threads << " threads";
+    }
+    for (std::size_t chunk = 0; chunk < kChunks; ++chunk) {
+        EXPECT_EQ(counts[chunk], runs) << what << ", " << threads << " threads, chunk " << chunk;
+    }
+}
+
 // Whichever workers join a run, and however late, every chunk of the work runs exactly once, and
 // the pool can change its size between runs.
 TEST(WorkerPool, EveryChunkRunsOnceOnTheThreadsThatJoin) {
-    constexpr std::size_t kChunks = 37;
     Physics::WorkerPool pool;
-    std::vector<int> counts(kChunks, 0);
-    int runs = 0;
     for (std::size_t threads : {1, 2, 3, 8, 2}) {
         pool.setThreadCount(threads);
         EXPECT_EQ(pool.threadCount(), threads);
-        for (int run = 0; run < 200; ++run, ++runs) {
-            std::atomic<std::size_t> next{0};
-            std::atomic<bool> threadInRange{true};
+        expectEveryChunkRunsOnce(pool, threads, 200, "plain runs");
+    }
+}
+
+// A work that throws, on the calling thread, on a worker or on both: run returns only once the
+// worker is out of the work (whose frame the exception unwinds: under AddressSanitizer a worker
+// left inside reads a dead stack), throws the calling thread's exception or else the worker's,
+// and the pool runs the next works as before.
+TEST(WorkerPool, WorkThatThrowsEndsItsRunAndTheExceptionReachesTheCaller) {
+    struct Case {
+        const char* name;
+        bool callerThrows;
+        bool workerThrows;
+        const char* thrown;
+    };
+    const Case cases[] = {
+        {"the calling thread throws", true, false, "caller"},
+        {"a worker throws", false, true, "worker"},
+        {"both throw", true, true, "caller"},
+    };
+    // Long enough that a run that did not wait for the worker would be left while it is inside.
+    constexpr std::chrono::milliseconds kWorkerStays{50};
+    Physics::WorkerPool pool;
+    pool.setThreadCount(2);
+    for (const Case& c : cases) {
+        std::atomic<bool> workerIn{false};
+        std::atomic<bool> workerOut{false};
+        std::string thrown;
+        try {
+            // The work and the state it shares live in this block, which the exception leaves.
+            std::atomic<int> touched{0};
             auto work = [&](std::size_t thread) {
-                threadInRange = threadInRange && thread < threads;
-                for (std::size_t chunk; (chunk = next.fetch_add(1)) < kChunks;) {
-                    ++counts[chunk];
+                if (thread > 0) {
+                    workerIn = true;
+                    if (c.workerThrows) {
+                        workerOut = true;
+                        throw std::runtime_error("worker");
+                    }
+                    std::this_thread::sleep_for(kWorkerStays);
+                    ++touched;
+                    workerOut = true;
+                    return;
+                }
+                // The calling thread waits for the worker to join (woken, it joins within
+                // microseconds; the limit only keeps a broken pool from hanging the test).
+                const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (!workerIn && std::chrono::steady_clock::now() < limit) {
+                    std::this_thread::yield();
+                }
+                if (c.callerThrows) {
+                    throw std::runtime_error("caller");
                 }
             };
-            pool.run(work, threads);
-            ASSERT_TRUE(threadInRange) << threads << " threads";
+            pool.run(work, 2);
+        } catch (const std::runtime_error& error) {
+            thrown = error.what();
         }
-    }
-    for (std::size_t chunk = 0; chunk < kChunks; ++chunk) {
-        EXPECT_EQ(counts[chunk], runs) << "chunk " << chunk;
+        ASSERT_TRUE(workerIn) << c.name << ": the worker never joined";
+        EXPECT_TRUE(workerOut) << c.name << ": run ended with the worker inside the work";
+        EXPECT_EQ(thrown, c.thrown) << c.name;
+        expectEveryChunkRunsOnce(pool, 2, 100, c.name);
     }
 }
 
