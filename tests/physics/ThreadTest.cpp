@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <dirent.h>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -155,27 +156,114 @@ TEST(Threads, DeepCorrectionInTheMiddleOfTheListEndsTheStepThere) {
     }
 }
 
-// A body listed twice has two places in the list, which two threads could run at once: such a
-// world steps on one thread, as twice-listed bodies always have (two passes, two integrations).
-TEST(Threads, BodyListedTwiceStepsAsOnOneThread) {
+// Bodies removed between threaded steps, put back later and joined by new ones: the threads step
+// the world's list as it is at each step, bit for bit as one thread does, and leave a removed
+// body alone. Each change is followed by steps without another, so the list the threads use must
+// follow a removal by itself.
+TEST(Threads, BodiesRemovedAndAddedBetweenStepsStepAsOnOneThread) {
+    constexpr std::uint32_t kSeed = 20240612;
+    constexpr int kSteps = 100;
     auto makeScene = [](Scene& scene) {
         scene.addGround();
+        Scenes::dropBeams(scene, 40, kSeed);
+    };
+    // The same change to the world at the same step, in either scene.
+    auto change = [](Scene& scene, int step) {
+        switch (step) {
+        case 20: // two beams out, one from the middle of the list and one near its front
+            scene.world.removeBody(scene.beams[17]);
+            scene.world.removeBody(scene.beams[3]);
+            break;
+        case 40: // one of them back, now at the end of the list
+            scene.world.addBody(scene.beams[3]);
+            break;
+        case 60: // a new beam, over the floor
+            scene.addBeam({10, 20}, {16, 21});
+            break;
+        case 80: // the first beam and the new one out
+            scene.world.removeBody(scene.beams.front());
+            scene.world.removeBody(scene.beams.back());
+            break;
+        default:
+            break;
+        }
+    };
+    const Threading threadings[] = {{2, 1, false}, {3, 5, false}, {8, 2, true}};
+    for (const Threading& t : threadings) {
+        Scene single;
+        makeScene(single);
+        single.world.setThreadCount(1);
+        Scene threaded;
+        makeScene(threaded);
+        threaded.useThreads(t.threads, t.bodiesPerChunk);
+        threaded.world.setChunksFromTheBack(t.fromTheBack);
+        const std::string what = t.what();
+        for (int step = 1; step <= kSteps; ++step) {
+            change(single, step);
+            change(threaded, step);
+            single.world.step(Scenes::kFrameTime);
+            threaded.world.step(Scenes::kFrameTime);
+            BodyBytes::expectSameBodies(single, threaded, what.c_str(), step);
+            ASSERT_EQ(threaded.world.contactPasses(), single.world.contactPasses())
+                << what << ", step " << step;
+            if (HasFailure()) {
+                return;
+            }
+        }
+    }
+}
+
+// The threads of this process now, the calling thread included.
+std::size_t threadsOfThisProcess() {
+    std::size_t count = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks) {
+        return 0;
+    }
+    while (const dirent* entry = readdir(tasks)) {
+        count += entry->d_name[0] != '.' ? 1 : 0;
+    }
+    closedir(tasks);
+    return count;
+}
+
+// A body listed twice has two places in the list, which two threads could run at once: such a
+// world steps on one thread, as twice-listed bodies always have (two passes, two integrations).
+// Whether a step used the threads is seen directly: the pool starts its workers at the first step
+// that uses them, and a world listing a body twice never starts them. The same world without the
+// second listing starts them in its first step.
+TEST(Threads, BodyListedTwiceStepsAsOnOneThread) {
+    constexpr std::size_t kThreads = 4;
+    auto makeScene = [](Scene& scene, bool listTwice) {
+        scene.addGround();
         Scenes::sinkRow(scene, 12, {2});
-        scene.world.addBody(scene.beams[2]); // sunk deep, and listed again at the end
+        if (listTwice) {
+            scene.world.addBody(scene.beams[2]); // sunk deep, and listed again at the end
+        }
     };
     Scene single;
-    makeScene(single);
+    makeScene(single, true);
     single.world.setThreadCount(1);
     Scene threaded;
-    makeScene(threaded);
-    threaded.useThreads(4, 1);
+    makeScene(threaded, true);
+    threaded.useThreads(kThreads, 1);
     threaded.world.setChunksFromTheBack(true); // the second listing would run first
+    const std::size_t threadsBefore = threadsOfThisProcess();
+    ASSERT_GT(threadsBefore, 0u) << "no /proc/self/task";
     for (int step = 1; step <= 20; ++step) {
         single.world.step(Scenes::kFrameTime);
         threaded.world.step(Scenes::kFrameTime);
         BodyBytes::expectSameBodies(single, threaded, "listed twice", step);
     }
     EXPECT_EQ(threaded.world.contactPasses(), single.world.contactPasses());
+    EXPECT_EQ(threadsOfThisProcess(), threadsBefore) << "a step started the workers";
+
+    Scene once;
+    makeScene(once, false);
+    once.useThreads(kThreads, 1);
+    once.world.step(Scenes::kFrameTime);
+    EXPECT_EQ(threadsOfThisProcess(), threadsBefore + kThreads - 1)
+        << "listed once, the world steps on its threads";
 }
 
 // Runs a work of chunkCount chunks on the pool `runs` times, on `threads` threads, and checks that
