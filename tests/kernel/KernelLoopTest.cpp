@@ -251,6 +251,31 @@ TEST_F(KernelLoop, FramesArePacedAndUpdateGetsTheMeasuredTime) {
     EXPECT_GE(paced, (sFrames - 2) * sFramePeriod - sTickTolerance);
 }
 
+// A side of 0 is opened at the desktop's size (the test display's 1280 by 1024), and the kernel
+// reports the size it opened, so the game never maps the pointer through a size of 0.
+TEST_F(KernelLoop, ZeroSizeGivesTheDesktopSizeAndReportsIt) {
+    const struct {
+        const char* config;
+        int width, height;
+    } cases[] = {
+        {"ScreenWidth: 0\nScreenHeight: 0\nFullscreen: 0\n", sDesktopWidth, sDesktopHeight},
+        {"ScreenWidth: 0\nScreenHeight: 100\nFullscreen: 0\n", sDesktopWidth, 100},
+    };
+    for (const auto& c : cases) {
+        writeFile(sDir->file("config.cfg"), c.config);
+        Recorder state;
+        state.onInit = [&](SDLKernel* kernel) {
+            EXPECT_EQ(kernel->getScreenWidth(), c.width) << c.config;
+            EXPECT_EQ(kernel->getScreenHeight(), c.height) << c.config;
+            EXPECT_EQ(SDL_GetVideoSurface()->w, c.width) << c.config;
+            EXPECT_EQ(SDL_GetVideoSurface()->h, c.height) << c.config;
+            kernel->quit();
+        };
+        runKernel(state);
+    }
+    writeSizeConfig();
+}
+
 // The run's SDL 1.2 library is the one its registration asked for: the classic one, or
 // sdl12-compat picked through the loader's search path.
 TEST(SdlLibrary, IsTheOneTheRunAskedFor) {
