@@ -1,6 +1,7 @@
 #include "kernel/SDLKernel.h"
 
 #include "kernel/AppState.h"
+#include "kernel/FramePacing.h"
 #include "kernel/FrameTime.h"
 #include "kernel/Logger.h"
 #include "kernel/MessageBox.h"
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <thread>
 
@@ -28,8 +30,13 @@ const int sMaxWindowSide = 16383; // pixels
 // and, with no X display, ends up drawing on the terminal (libcaca), leaving it unusable after the
 // abort.
 const char* const sVideoDriver = "x11";
-// The refresh rate of the usual display: the loop draws no more frames than this a second.
-const float sFramePeriod = 1.0f / 60.0f; // seconds
+
+// The processor time of the whole process so far, all its threads, seconds.
+double processSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // Shows the "SDLError" box with the message followed by SDL's reason, then ends the process.
 // Nothing after the failing step runs: no further log line, no SDL_Quit, no exit handlers.
@@ -63,7 +70,7 @@ void leaveFullScreenAroundBoxes() {
 
 SDLKernel::SDLKernel(AppState* state)
     : mQuit(false), mFullscreen(false), mLastTicks(0), mScreenWidth(0), mScreenHeight(0),
-      mState(state), mScreen(nullptr), mPaceFrames(true) {
+      mState(state), mScreen(nullptr), mPaceFrames(true), mHeldBefore(false) {
     Logger::instance().write("Reading config.cfg.");
     {
         const Settings settings(sSettingsFileName);
@@ -152,18 +159,26 @@ void SDLKernel::run() {
         mLastTicks = SDL_GetTicks();
 
         mState->update(this, dt);
+
+        // Drawing and swap, timed: wall time and processor time, to tell whether the display
+        // held them.
+        mDrawTimer.reset();
+        const double drawStart = processSeconds();
         mState->render(this);
         glFlush();
         SDL_GL_SwapBuffers();
+        const float drawWall = mDrawTimer.getElapsed();
+        const bool held = heldByDisplay(drawWall, static_cast<float>(processSeconds() - drawStart));
 
-        // Pacing: the rest of the frame's 1/60 s is slept, unless the loop ends here. A swap that
-        // waited for the display has used the frame up already.
+        // Pacing: where the display did not hold the frames, the rest of the frame's 1/60 s is
+        // slept, unless the loop ends here.
         if (mPaceFrames && !mQuit) {
-            const float left = sFramePeriod - mFrameTimer.getElapsed();
-            if (left > 0.0f) {
-                std::this_thread::sleep_for(std::chrono::duration<float>(left));
+            const float sleep = pacingSleep(mFrameTimer.getElapsed(), held, mHeldBefore);
+            if (sleep > 0.0f) {
+                std::this_thread::sleep_for(std::chrono::duration<float>(sleep));
             }
         }
+        mHeldBefore = held;
     }
 
     mState->cleanup(this);

@@ -6,7 +6,8 @@
 //
 // Frames are paced to the display: the window asks for buffer swaps in step with it, and where the
 // swap does not wait (a virtual display, a driver that ignores the request) the loop sleeps what is
-// left of a 1/60 s frame after each swap, so a paused game does not spin a processor.
+// left of a 1/60 s frame after each swap, so a paused game does not spin a processor. Whether the
+// swap waited is measured frame by frame (FramePacing.h).
 #pragma once
 
 #include "kernel/Timer.h"
@@ -28,8 +29,8 @@ public:
     void run();
     // Ends the loop after the current frame has been completed.
     void quit();
-    // Whether the loop sleeps out the rest of each 1/60 s frame (on unless turned off). A benchmark
-    // of a frame's cost turns it off before run.
+    // Whether the loop sleeps out the rest of each 1/60 s frame where the display does not pace
+    // it (on unless turned off). A benchmark of a frame's cost turns it off before run.
     void setFramePacing(bool on) { mPaceFrames = on; }
 
     // The window's size in pixels: the configured size (a side of 0 becomes the desktop's).
@@ -46,4 +47,6 @@ private:
     SDL_Surface* mScreen;
     bool mPaceFrames;
     Timer mFrameTimer; // since the current frame began
+    Timer mDrawTimer;  // since the current frame's drawing began
+    bool mHeldBefore;  // the display held the previous frame's drawing and swap
 };

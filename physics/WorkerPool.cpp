@@ -17,6 +17,18 @@ template <class Done> bool waitActively(Done done) {
     return true;
 }
 
+// Calls its function when it goes out of scope, however the scope is left.
+template <class F> class ScopeExit {
+public:
+    explicit ScopeExit(F f) : mF(f) {}
+    ~ScopeExit() { mF(); }
+    ScopeExit(const ScopeExit&) = delete;
+    ScopeExit& operator=(const ScopeExit&) = delete;
+
+private:
+    F mF;
+};
+
 std::size_t machineThreads() {
     const unsigned count = std::thread::hardware_concurrency(); // 0 when unknown
     return count > 0 ? count : 1;
@@ -51,21 +63,33 @@ void WorkerPool::runErased(Task task, void* work, std::size_t threads, Next next
     // Open the run and wake the workers.
     {
         std::lock_guard<std::mutex> lock(mMutex);
-        ++mRun;
         mOpen = true;
         mThreads = threads;
         mNext = next;
         mTask = task;
         mWork = work;
-        mOpenedRun.store(mRun);
+        mError = nullptr;
+        ++mRun;
     }
     mWake.notify_all();
 
-    // The calling thread's share, which may turn out to be all of it.
-    task(work, 0);
+    // The calling thread's share, which may turn out to be all of it. However it ends, returning
+    // or throwing, the run is closed before this frame is left: a worker may still be inside the
+    // work, which lives in the caller's frame. An exception of the calling thread goes on as it
+    // is; otherwise the first one a worker threw is thrown here.
+    std::exception_ptr workerError;
+    {
+        const ScopeExit close([this, &workerError] { workerError = closeRun(); });
+        task(work, 0);
+    }
+    if (workerError) {
+        std::rethrow_exception(workerError);
+    }
+}
 
-    // Close the run: a worker waking from now on stays out; wait for those inside, which are
-    // finishing their last chunks.
+std::exception_ptr WorkerPool::closeRun() {
+    // A worker waking from now on stays out; wait for those inside, which are finishing their
+    // last chunks.
     std::unique_lock<std::mutex> lock(mMutex);
     mOpen = false;
     if (mInside != 0) {
@@ -76,6 +100,9 @@ void WorkerPool::runErased(Task task, void* work, std::size_t threads, Next next
     }
     mTask = nullptr;
     mWork = nullptr;
+    std::exception_ptr error = mError;
+    mError = nullptr;
+    return error;
 }
 
 void WorkerPool::startWorkers() {
@@ -108,7 +135,7 @@ void WorkerPool::workerLoop(std::size_t thread, std::uint64_t seen) {
     for (;;) {
         if (mNext == Next::Soon && mRun == seen && !mStopping) {
             lock.unlock();
-            waitActively([this, seen] { return mOpenedRun.load() != seen; });
+            waitActively([this, seen] { return mRun.load() != seen; });
             lock.lock();
         }
         mWake.wait(lock, [this, seen] { return mStopping || mRun != seen; });
@@ -123,8 +150,16 @@ void WorkerPool::workerLoop(std::size_t thread, std::uint64_t seen) {
         const Task task = mTask;
         void* const work = mWork;
         lock.unlock();
-        task(work, thread);
+        std::exception_ptr error;
+        try {
+            task(work, thread);
+        } catch (...) {
+            error = std::current_exception(); // for the calling thread to throw
+        }
         lock.lock();
+        if (error && !mError) {
+            mError = error;
+        }
         if (--mInside == 0 && !mOpen) {
             mIdle.notify_one();
         }

@@ -6,6 +6,14 @@
 // has finished its own call does not join at all, so the work must share itself out dynamically
 // (the callers take chunks from an atomic counter): thread 0 alone must be able to do all of it.
 //
+// The work may throw, on any thread (it may allocate, and run out of memory): the pool closes the
+// run on every path, so no worker is still inside the work when run returns or throws. An
+// exception of the calling thread leaves run as it is; otherwise the first exception a worker
+// threw is rethrown by run on the calling thread once every worker is out of the work. Later
+// ones are dropped. The threads that did not throw go on with their share until the work runs
+// out. So a throwing work ends as it would on one thread, with the exception in the caller's
+// hands, and the pool runs the next work as if nothing had happened.
+//
 // Between runs the workers sleep on a condition variable; an idle pool takes no processor time.
 // Only when the caller says that another run follows at once (the next phase of the same step)
 // do the workers, and the calling thread at the end of a run, wait actively for a short while
@@ -20,6 +28,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -57,6 +66,9 @@ private:
     }
 
     void runErased(Task task, void* work, std::size_t threads, Next next);
+    // Ends the latest run: no worker joins it any more; waits until every worker that joined is
+    // out of the work. Returns the first exception a worker threw in it, if any.
+    std::exception_ptr closeRun();
     void startWorkers();
     void stopWorkers();
     void workerLoop(std::size_t thread, std::uint64_t seen);
@@ -67,17 +79,18 @@ private:
     std::mutex mMutex;
     std::condition_variable mWake; // a run has opened, or the pool stops
     std::condition_variable mIdle; // the last worker of a closed run has returned
-    // All below guarded by mMutex.
-    std::uint64_t mRun = 0;   // number of the latest run
-    bool mOpen = false;       // the latest run still takes workers
-    std::size_t mThreads = 0; // threads the latest run may use
-    Next mNext = Next::Later; // what follows the latest run
+    // All below guarded by mMutex. mRun and mInside are also read without it, by a thread that
+    // waits actively (a worker for the next run, the calling thread for the workers to leave);
+    // they are changed only under it, so that the condition variables' waits miss no change.
+    std::atomic<std::uint64_t> mRun{0};  // number of the latest run
+    std::atomic<std::size_t> mInside{0}; // workers inside the latest run's work
+    bool mOpen = false;                  // the latest run still takes workers
+    std::size_t mThreads = 0;            // threads the latest run may use
+    Next mNext = Next::Later;            // what follows the latest run
     bool mStopping = false;
     Task mTask = nullptr;
     void* mWork = nullptr;
-    // Written under mMutex, read without it by a thread that waits actively.
-    std::atomic<std::uint64_t> mOpenedRun{0}; // mRun
-    std::atomic<std::size_t> mInside{0};      // workers inside the latest run's work
+    std::exception_ptr mError; // the first exception a worker threw in the latest run
 };
 
 } // namespace Physics

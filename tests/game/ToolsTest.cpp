@@ -315,56 +315,71 @@ TEST_F(GameTest, DeletingNeverLowersTheCost) {
     EXPECT_EQ(game.mCost, cost);
 }
 
-// Build and delete sequences through the input operations: the weight is always exactly the
-// beams' masses summed in creation order, 0 with no beams, and deleting never lowers the cost.
+// Build and delete sequences: the weight is always exactly the beams' masses summed in creation
+// order, and deleting never lowers the cost. The masses are chosen so that the order of the sum
+// and any remainder of a deletion show: a beam of 16 and two of t = 0.5 + 2^-20. 16 + t lies
+// halfway between two floats and rounds to 16.5, so 16 + t + t = 17, while t + t + 16 is exactly
+// 17 + 2^-19; subtracting 16 again from 17 leaves 1, not the 1 + 2^-19 of t + t. Every expected
+// weight below is the exact value of the sum in creation order, rounded as a float sum rounds.
 TEST_F(GameTest, WeightIsAlwaysTheSumOfTheCurrentBeamsInCreationOrder) {
+    constexpr float t = 0.5f + 0x1p-20f;
+    // Upright beams side by side, and a spare one above them that carries an engine.
+    struct Beam {
+        Vec2 from, to;
+        float mass;
+    };
+    const Beam kLong{{4, 8}, {4, 24}, 16.0f};
+    const Beam kFirstT{{8, 8}, {8, 8 + t}, t};
+    const Beam kSecondT{{12, 8}, {12, 8 + t}, t};
+    const Beam kSpare{{13, 28}, {15, 28}, 2.0f};
+    struct Op {
+        const Beam* beam;
+        bool deletes; // otherwise the beam is made
+        float weight; // after the operation
+    };
     struct Case {
         const char* name;
-        std::vector<float> lengths; // beams drawn along y = 8, 11, 14, ... from x = 3
-        std::vector<int> deletions; // indices into the beams as drawn, deleted in this order
+        std::vector<Op> ops;
     };
     const Case cases[] = {
-        {"3.3, 7.1 and 0.7, all deleted", {3.3f, 7.1f, 0.7f}, {0, 1, 2}},
-        {"the same, deleted last first", {3.3f, 7.1f, 0.7f}, {2, 1, 0}},
-        {"lengths that leave a positive remainder, all deleted",
-         {0.15f, 14.85f, 2.7f, 9.9f},
-         {1, 3, 0, 2}},
-        {"one of five kept", {1.35f, 12.3f, 0.6f, 7.05f, 4.2f}, {0, 2, 4, 1}},
-        {"deleted as they are drawn", {5.25f, 0.3f}, {}},
-        {"nothing drawn", {}, {}},
+        {"the long beam first",
+         {{&kLong, false, 16.0f},
+          {&kFirstT, false, 16.5f},
+          {&kSecondT, false, 17.0f},
+          {&kSpare, false, 19.0f},
+          {&kLong, true, 3.0f + 0x1p-19f},
+          {&kFirstT, true, 2.5f + 0x1p-20f},
+          {&kSecondT, true, 2.0f}}},
+        {"the long beam after the short ones",
+         {{&kFirstT, false, t},
+          {&kSecondT, false, 1.0f + 0x1p-19f},
+          {&kLong, false, 17.0f + 0x1p-19f},
+          {&kSpare, false, 19.0f + 0x1p-19f},
+          {&kFirstT, true, 18.5f},
+          {&kSecondT, true, 18.0f},
+          {&kLong, true, 2.0f}}},
     };
     for (const Case& c : cases) {
-        GameSession t;
-        std::vector<Vec2> grips;
-        for (std::size_t i = 0; i < c.lengths.size(); ++i) {
-            const float y = 8.0f + 3.0f * float(i);
-            t.click(MouseButton::kLeft, {3, y}, {3 + c.lengths[i], y});
-            grips.push_back({3 + 0.5f * c.lengths[i], y});
-        }
-        ASSERT_EQ(t.game.mBeams.size(), c.lengths.size()) << c.name;
-        // An engine on a spare beam gives the run a cost that deleting must leave alone.
-        t.click(MouseButton::kLeft, {3, 28}, {9, 28});
-        t.keyAt(Key::kB, {6, 28});
-        const float cost = t.game.mCost;
-        auto expectExactSum = [&](const char* when) {
-            float sum = 0.0f;
-            for (const Physics::Body* beam : t.game.mBeams) {
-                sum += beam->mMass;
+        GameSession session;
+        Fulcrix& g = session.game;
+        float cost = 0.0f;
+        for (const Op& op : c.ops) {
+            const Vec2 middle = 0.5f * (op.beam->from + op.beam->to);
+            if (op.deletes) {
+                const std::size_t before = g.mBeams.size();
+                session.keyAt(Key::kDelete, middle);
+                ASSERT_EQ(g.mBeams.size(), before - 1) << c.name << ": not deleted";
+            } else {
+                g.createBeam(op.beam->from, op.beam->to);
+                ASSERT_EQ(g.mBeams.back()->mMass, op.beam->mass) << c.name;
             }
-            EXPECT_EQ(t.game.mWeight, sum) << c.name << ", " << when;
-            EXPECT_EQ(t.game.mCost, cost) << c.name << ", " << when;
-        };
-        expectExactSum("built");
-        for (int index : c.deletions) {
-            t.keyAt(Key::kDelete, grips[std::size_t(index)]);
-            expectExactSum("after a deletion");
-        }
-        if (c.deletions.empty() && !c.lengths.empty()) {
-            // Draw and delete at once, beam by beam.
-            for (const Vec2& grip : grips) {
-                t.keyAt(Key::kDelete, grip);
-                expectExactSum("drawn and deleted");
+            if (op.beam == &kSpare && !op.deletes) {
+                session.keyAt(Key::kB, middle);
+                ASSERT_EQ(g.mEngines.size(), 1u) << c.name;
+                cost = g.mCost;
             }
+            EXPECT_EQ(g.mWeight, op.weight) << c.name << ", " << g.mBeams.size() << " beams";
+            EXPECT_EQ(g.mCost, cost) << c.name;
         }
     }
 }

@@ -1,5 +1,6 @@
 // The kernel's main loop on a real SDL window, driven by a state that records every call.
 #include "kernel/AppState.h"
+#include "kernel/FramePacing.h"
 #include "kernel/FrameTime.h"
 #include "kernel/SDLKernel.h"
 #include "support/SdlLibrary.h"
@@ -250,6 +251,31 @@ TEST_F(KernelLoop, FramesArePacedAndUpdateGetsTheMeasuredTime) {
     EXPECT_GE(paced, (sFrames - 2) * sFramePeriod - sTickTolerance);
 }
 
+// A side of 0 is opened at the desktop's size (the test display's 1280 by 1024), and the kernel
+// reports the size it opened, so the game never maps the pointer through a size of 0.
+TEST_F(KernelLoop, ZeroSizeGivesTheDesktopSizeAndReportsIt) {
+    const struct {
+        const char* config;
+        int width, height;
+    } cases[] = {
+        {"ScreenWidth: 0\nScreenHeight: 0\nFullscreen: 0\n", sDesktopWidth, sDesktopHeight},
+        {"ScreenWidth: 0\nScreenHeight: 100\nFullscreen: 0\n", sDesktopWidth, 100},
+    };
+    for (const auto& c : cases) {
+        writeFile(sDir->file("config.cfg"), c.config);
+        Recorder state;
+        state.onInit = [&](SDLKernel* kernel) {
+            EXPECT_EQ(kernel->getScreenWidth(), c.width) << c.config;
+            EXPECT_EQ(kernel->getScreenHeight(), c.height) << c.config;
+            EXPECT_EQ(SDL_GetVideoSurface()->w, c.width) << c.config;
+            EXPECT_EQ(SDL_GetVideoSurface()->h, c.height) << c.config;
+            kernel->quit();
+        };
+        runKernel(state);
+    }
+    writeSizeConfig();
+}
+
 // The run's SDL 1.2 library is the one its registration asked for: the classic one, or
 // sdl12-compat picked through the loader's search path.
 TEST(SdlLibrary, IsTheOneTheRunAskedFor) {
@@ -274,6 +300,52 @@ TEST(FrameTime, UnsignedMillisecondDifferenceInSeconds) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(frameSeconds(c.now, c.last), c.seconds) << c.now << " - " << c.last;
+    }
+}
+
+// After the swap the loop sleeps out the rest of the frame's 1/60 s slot, unless the display held
+// this frame and the one before (it paces the loop, at 60, 120 or 144 frames a second) or the
+// frame has used its slot up.
+TEST(FramePacing, SleepsOutTheSlotUnlessTheDisplayPacesTheLoop) {
+    const struct {
+        const char* what;
+        float frame; // seconds, events to the end of the swap
+        bool held, heldBefore;
+        float sleep; // seconds
+    } cases[] = {
+        {"a swap that never waits (Xvfb)", 0.004f, false, false, 1.0f / 60.0f - 0.004f},
+        {"one held frame alone", 0.004f, true, false, 1.0f / 60.0f - 0.004f},
+        {"the frame after one held frame", 0.004f, false, true, 1.0f / 60.0f - 0.004f},
+        {"a 144 Hz display", 0.0069f, true, true, 0.0f},
+        {"a 120 Hz display", 0.0083f, true, true, 0.0f},
+        {"a 60 Hz display", 0.0166f, true, true, 0.0f},
+        {"a frame of no time", 0.0f, false, false, 1.0f / 60.0f},
+        {"a frame as long as its slot", 1.0f / 60.0f, false, false, 0.0f},
+        {"a slow frame", 0.040f, false, false, 0.0f},
+        {"a slow frame, held", 0.040f, true, true, 0.0f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(pacingSleep(c.frame, c.held, c.heldBefore), c.sleep) << c.what;
+    }
+}
+
+// The display held a frame's drawing and swap when the process spent 2 ms or more of their wall
+// time on no processor; a software rasteriser and a copy to the X server keep it busy.
+TEST(FramePacing, HeldWhenTheProcessWaitedTwoMilliseconds) {
+    const struct {
+        const char* what;
+        float wall, processor; // seconds
+        bool held;
+    } cases[] = {
+        {"a 144 Hz display's wait", 0.0069f, 0.0005f, true},
+        {"a 240 Hz display's wait", 0.0042f, 0.0010f, true},
+        {"2.1 ms on no processor", 0.0030f, 0.0009f, true},
+        {"1.9 ms on no processor", 0.0030f, 0.0011f, false},
+        {"llvmpipe at 1024x768, its threads busier than the wall", 0.0046f, 0.0057f, false},
+        {"a small window copied to Xvfb", 0.0013f, 0.0012f, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(heldByDisplay(c.wall, c.processor), c.held) << c.what;
     }
 }
 

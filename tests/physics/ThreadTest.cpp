@@ -7,9 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <dirent.h>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -152,54 +156,207 @@ TEST(Threads, DeepCorrectionInTheMiddleOfTheListEndsTheStepThere) {
     }
 }
 
-// A body listed twice has two places in the list, which two threads could run at once: such a
-// world steps on one thread, as twice-listed bodies always have (two passes, two integrations).
-TEST(Threads, BodyListedTwiceStepsAsOnOneThread) {
+// Bodies removed between threaded steps, put back later and joined by new ones: the threads step
+// the world's list as it is at each step, bit for bit as one thread does, and leave a removed
+// body alone. Each change is followed by steps without another, so the list the threads use must
+// follow a removal by itself.
+TEST(Threads, BodiesRemovedAndAddedBetweenStepsStepAsOnOneThread) {
+    constexpr std::uint32_t kSeed = 20240612;
+    constexpr int kSteps = 100;
     auto makeScene = [](Scene& scene) {
         scene.addGround();
+        Scenes::dropBeams(scene, 40, kSeed);
+    };
+    // The same change to the world at the same step, in either scene.
+    auto change = [](Scene& scene, int step) {
+        switch (step) {
+        case 20: // two beams out, one from the middle of the list and one near its front
+            scene.world.removeBody(scene.beams[17]);
+            scene.world.removeBody(scene.beams[3]);
+            break;
+        case 40: // one of them back, now at the end of the list
+            scene.world.addBody(scene.beams[3]);
+            break;
+        case 60: // a new beam, over the floor
+            scene.addBeam({10, 20}, {16, 21});
+            break;
+        case 80: // the first beam and the new one out
+            scene.world.removeBody(scene.beams.front());
+            scene.world.removeBody(scene.beams.back());
+            break;
+        default:
+            break;
+        }
+    };
+    const Threading threadings[] = {{2, 1, false}, {3, 5, false}, {8, 2, true}};
+    for (const Threading& t : threadings) {
+        Scene single;
+        makeScene(single);
+        single.world.setThreadCount(1);
+        Scene threaded;
+        makeScene(threaded);
+        threaded.useThreads(t.threads, t.bodiesPerChunk);
+        threaded.world.setChunksFromTheBack(t.fromTheBack);
+        const std::string what = t.what();
+        for (int step = 1; step <= kSteps; ++step) {
+            change(single, step);
+            change(threaded, step);
+            single.world.step(Scenes::kFrameTime);
+            threaded.world.step(Scenes::kFrameTime);
+            BodyBytes::expectSameBodies(single, threaded, what.c_str(), step);
+            ASSERT_EQ(threaded.world.contactPasses(), single.world.contactPasses())
+                << what << ", step " << step;
+            if (HasFailure()) {
+                return;
+            }
+        }
+    }
+}
+
+// The threads of this process now, the calling thread included.
+std::size_t threadsOfThisProcess() {
+    std::size_t count = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks) {
+        return 0;
+    }
+    while (const dirent* entry = readdir(tasks)) {
+        count += entry->d_name[0] != '.' ? 1 : 0;
+    }
+    closedir(tasks);
+    return count;
+}
+
+// A body listed twice has two places in the list, which two threads could run at once: such a
+// world steps on one thread, as twice-listed bodies always have (two passes, two integrations).
+// Whether a step used the threads is seen directly: the pool starts its workers at the first step
+// that uses them, and a world listing a body twice never starts them. The same world without the
+// second listing starts them in its first step.
+TEST(Threads, BodyListedTwiceStepsAsOnOneThread) {
+    constexpr std::size_t kThreads = 4;
+    auto makeScene = [](Scene& scene, bool listTwice) {
+        scene.addGround();
         Scenes::sinkRow(scene, 12, {2});
-        scene.world.addBody(scene.beams[2]); // sunk deep, and listed again at the end
+        if (listTwice) {
+            scene.world.addBody(scene.beams[2]); // sunk deep, and listed again at the end
+        }
     };
     Scene single;
-    makeScene(single);
+    makeScene(single, true);
     single.world.setThreadCount(1);
     Scene threaded;
-    makeScene(threaded);
-    threaded.useThreads(4, 1);
+    makeScene(threaded, true);
+    threaded.useThreads(kThreads, 1);
     threaded.world.setChunksFromTheBack(true); // the second listing would run first
+    const std::size_t threadsBefore = threadsOfThisProcess();
+    ASSERT_GT(threadsBefore, 0u) << "no /proc/self/task";
     for (int step = 1; step <= 20; ++step) {
         single.world.step(Scenes::kFrameTime);
         threaded.world.step(Scenes::kFrameTime);
         BodyBytes::expectSameBodies(single, threaded, "listed twice", step);
     }
     EXPECT_EQ(threaded.world.contactPasses(), single.world.contactPasses());
+    EXPECT_EQ(threadsOfThisProcess(), threadsBefore) << "a step started the workers";
+
+    Scene once;
+    makeScene(once, false);
+    once.useThreads(kThreads, 1);
+    once.world.step(Scenes::kFrameTime);
+    EXPECT_EQ(threadsOfThisProcess(), threadsBefore + kThreads - 1)
+        << "listed once, the world steps on its threads";
+}
+
+// Runs a work of chunkCount chunks on the pool `runs` times, on `threads` threads, and checks that
+// every chunk ran exactly once per run on the threads asked for.
+void expectEveryChunkRunsOnce(Physics::WorkerPool& pool, std::size_t threads, int runs,
+                              const char* what) {
+    constexpr std::size_t kChunks = 37;
+    std::vector<int> counts(kChunks, 0);
+    for (int run = 0; run < runs; ++run) {
+        std::atomic<std::size_t> next{0};
+        std::atomic<bool> threadInRange{true};
+        auto work = [&](std::size_t thread) {
+            threadInRange = threadInRange && thread < threads;
+            for (std::size_t chunk; (chunk = next.fetch_add(1)) < kChunks;) {
+                ++counts[chunk];
+            }
+        };
+        pool.run(work, threads);
+        ASSERT_TRUE(threadInRange) << what << ", " << threads << " threads";
+    }
+    for (std::size_t chunk = 0; chunk < kChunks; ++chunk) {
+        EXPECT_EQ(counts[chunk], runs) << what << ", " << threads << " threads, chunk " << chunk;
+    }
 }
 
 // Whichever workers join a run, and however late, every chunk of the work runs exactly once, and
 // the pool can change its size between runs.
 TEST(WorkerPool, EveryChunkRunsOnceOnTheThreadsThatJoin) {
-    constexpr std::size_t kChunks = 37;
     Physics::WorkerPool pool;
-    std::vector<int> counts(kChunks, 0);
-    int runs = 0;
     for (std::size_t threads : {1, 2, 3, 8, 2}) {
         pool.setThreadCount(threads);
         EXPECT_EQ(pool.threadCount(), threads);
-        for (int run = 0; run < 200; ++run, ++runs) {
-            std::atomic<std::size_t> next{0};
-            std::atomic<bool> threadInRange{true};
+        expectEveryChunkRunsOnce(pool, threads, 200, "plain runs");
+    }
+}
+
+// A work that throws, on the calling thread, on a worker or on both: run returns only once the
+// worker is out of the work (whose frame the exception unwinds: under AddressSanitizer a worker
+// left inside reads a dead stack), throws the calling thread's exception or else the worker's,
+// and the pool runs the next works as before.
+TEST(WorkerPool, WorkThatThrowsEndsItsRunAndTheExceptionReachesTheCaller) {
+    struct Case {
+        const char* name;
+        bool callerThrows;
+        bool workerThrows;
+        const char* thrown;
+    };
+    const Case cases[] = {
+        {"the calling thread throws", true, false, "caller"},
+        {"a worker throws", false, true, "worker"},
+        {"both throw", true, true, "caller"},
+    };
+    // Long enough that a run that did not wait for the worker would be left while it is inside.
+    constexpr std::chrono::milliseconds kWorkerStays{50};
+    Physics::WorkerPool pool;
+    pool.setThreadCount(2);
+    for (const Case& c : cases) {
+        std::atomic<bool> workerIn{false};
+        std::atomic<bool> workerOut{false};
+        std::string thrown;
+        try {
+            // The work and the state it shares live in this block, which the exception leaves.
+            std::atomic<int> touched{0};
             auto work = [&](std::size_t thread) {
-                threadInRange = threadInRange && thread < threads;
-                for (std::size_t chunk; (chunk = next.fetch_add(1)) < kChunks;) {
-                    ++counts[chunk];
+                if (thread > 0) {
+                    workerIn = true;
+                    if (c.workerThrows) {
+                        workerOut = true;
+                        throw std::runtime_error("worker");
+                    }
+                    std::this_thread::sleep_for(kWorkerStays);
+                    ++touched;
+                    workerOut = true;
+                    return;
+                }
+                // The calling thread waits for the worker to join (woken, it joins within
+                // microseconds; the limit only keeps a broken pool from hanging the test).
+                const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (!workerIn && std::chrono::steady_clock::now() < limit) {
+                    std::this_thread::yield();
+                }
+                if (c.callerThrows) {
+                    throw std::runtime_error("caller");
                 }
             };
-            pool.run(work, threads);
-            ASSERT_TRUE(threadInRange) << threads << " threads";
+            pool.run(work, 2);
+        } catch (const std::runtime_error& error) {
+            thrown = error.what();
         }
-    }
-    for (std::size_t chunk = 0; chunk < kChunks; ++chunk) {
-        EXPECT_EQ(counts[chunk], runs) << "chunk " << chunk;
+        ASSERT_TRUE(workerIn) << c.name << ": the worker never joined";
+        EXPECT_TRUE(workerOut) << c.name << ": run ended with the worker inside the work";
+        EXPECT_EQ(thrown, c.thrown) << c.name;
+        expectEveryChunkRunsOnce(pool, 2, 100, c.name);
     }
 }
 
