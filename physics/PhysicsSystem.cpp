@@ -30,11 +30,11 @@ PhysicsSystem::PhysicsSystem() : mGravity(0.0f, kDefaultGravityY) {}
 
 void PhysicsSystem::addBody(Body* body) {
     mBodies.push_back(body);
-    mOrderStale = true;
+    mBodyArrayStale = true;
 }
 void PhysicsSystem::removeBody(Body* body) {
     mBodies.remove(body);
-    mOrderStale = true;
+    mBodyArrayStale = true;
 }
 void PhysicsSystem::addMotor(Physics::Motor* motor) {
     mMotors.push_back(motor);
@@ -84,18 +84,18 @@ std::size_t PhysicsSystem::threadsForStep() {
     if (mPool.threadCount() <= 1 || mBodies.size() < mMinBodiesForThreads) {
         return 1;
     }
-    if (mOrderStale) {
-        mOrder.assign(mBodies.begin(), mBodies.end());
+    if (mBodyArrayStale) {
+        mBodyArray.assign(mBodies.begin(), mBodies.end());
         // A body listed twice would run on two threads at once: such a world takes one thread.
-        std::vector<Body*> sorted(mOrder);
+        std::vector<Body*> sorted(mBodyArray);
         std::sort(sorted.begin(), sorted.end());
-        mOrderRepeats = std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
-        mOrderStale = false;
+        mBodyArrayRepeats = std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
+        mBodyArrayStale = false;
     }
-    if (mOrderRepeats) {
+    if (mBodyArrayRepeats) {
         return 1;
     }
-    const std::size_t chunks = (mOrder.size() + mBodiesPerChunk - 1) / mBodiesPerChunk;
+    const std::size_t chunks = (mBodyArray.size() + mBodiesPerChunk - 1) / mBodiesPerChunk;
     return std::min(mPool.threadCount(), chunks);
 }
 
@@ -106,12 +106,12 @@ bool PhysicsSystem::collideBodies(bool mayEndStep) {
         mBroad.beginStep(mStaticPolygons, mBodies.size());
         mScratch.resize(std::max<std::size_t>(mScratch.size(), 1));
     }
-    Physics::BroadPhaseBody* sweep = mBroadPhase ? &mScratch[0].sweep : nullptr;
+    Physics::BroadPhaseBody* view = mBroadPhase ? &mScratch[0].view : nullptr;
     std::size_t place = 0;
     for (Body* body : mBodies) {
         const std::size_t here = place++;
         if (body->isSimulated() &&
-            !collideWithGround(here, *body, sweep, mContactPasses, mayEndStep)) {
+            !collideWithGround(here, *body, view, mContactPasses, mayEndStep)) {
             return false;
         }
     }
@@ -123,7 +123,7 @@ bool PhysicsSystem::collideBodies(bool mayEndStep) {
 bool PhysicsSystem::collideBodiesOnThreads(bool mayEndStep, std::size_t threads) {
     // Before the threads start: the static descriptions, the scratch of every thread, a result
     // and a backup for every chunk and place.
-    const std::size_t count = mOrder.size();
+    const std::size_t count = mBodyArray.size();
     const std::size_t chunkCount = (count + mBodiesPerChunk - 1) / mBodiesPerChunk;
     if (mBroadPhase) {
         mBroad.beginStep(mStaticPolygons, count);
@@ -138,7 +138,7 @@ bool PhysicsSystem::collideBodiesOnThreads(bool mayEndStep, std::size_t threads)
     mDealer.start(chunkCount, threads);
     std::atomic<std::size_t> firstEnd{count};
     auto passes = [&](std::size_t thread) {
-        Physics::BroadPhaseBody* sweep = mBroadPhase ? &mScratch[thread].sweep : nullptr;
+        Physics::BroadPhaseBody* view = mBroadPhase ? &mScratch[thread].view : nullptr;
         for (std::size_t taken; mDealer.take(thread, taken);) {
             const std::size_t chunk = mChunksFromTheBack ? chunkCount - 1 - taken : taken;
             const std::size_t begin = chunk * mBodiesPerChunk;
@@ -149,12 +149,12 @@ bool PhysicsSystem::collideBodiesOnThreads(bool mayEndStep, std::size_t threads)
             if (begin <= firstEnd.load(std::memory_order_relaxed)) {
                 for (std::size_t place = begin; place < end; ++place) {
                     result.reached = place + 1;
-                    Body& body = *mOrder[place];
+                    Body& body = *mBodyArray[place];
                     if (!body.isSimulated()) {
                         continue;
                     }
                     mBackups[place] = Backup{body.mCurrent, body.mPrevious};
-                    if (!collideWithGround(place, body, sweep, result.passes, mayEndStep)) {
+                    if (!collideWithGround(place, body, view, result.passes, mayEndStep)) {
                         result.endedStep = true;
                         std::size_t seen = firstEnd.load(std::memory_order_relaxed);
                         while (place < seen && !firstEnd.compare_exchange_weak(seen, place)) {
@@ -182,7 +182,7 @@ bool PhysicsSystem::collideBodiesOnThreads(bool mayEndStep, std::size_t threads)
     }
     for (++chunk; chunk < chunkCount; ++chunk) {
         for (std::size_t place = chunk * mBodiesPerChunk; place < mChunks[chunk].reached; ++place) {
-            Body& body = *mOrder[place];
+            Body& body = *mBodyArray[place];
             if (body.isSimulated()) {
                 body.mCurrent = mBackups[place].current;
                 body.mPrevious = mBackups[place].previous;
@@ -192,39 +192,39 @@ bool PhysicsSystem::collideBodiesOnThreads(bool mayEndStep, std::size_t threads)
     return false;
 }
 
-bool PhysicsSystem::collideWithGround(std::size_t place, Body& body, Physics::BroadPhaseBody* sweep,
+bool PhysicsSystem::collideWithGround(std::size_t place, Body& body, Physics::BroadPhaseBody* view,
                                       std::size_t& passes, bool mayEndStep) {
     // The contact pass moves a body but never turns it, so one transform serves all passes.
     Transform transform(body.mCurrent.position, body.mCurrent.angle);
-    if (sweep) {
-        sweep->beginBody(mBroad, place, body, transform);
+    if (view) {
+        view->beginBody(mBroad, place, body, transform);
     }
     std::size_t polygonIndex = 0;
     for (const Polygon* polygon : mStaticPolygons) {
         const std::size_t index = polygonIndex++;
-        if (sweep && sweep->canSkip(index)) {
+        if (view && view->canSkip(index)) {
             continue;
         }
         ++passes;
         const Vec2 before = transform.position;
-        if (!collideBody(body, *polygon, transform, sweep, index, mayEndStep)) {
+        if (!runContactPass(body, *polygon, transform, view, index, mayEndStep)) {
             return false;
         }
-        if (sweep && !(transform.position == before)) {
-            sweep->moveBody(transform.position); // the pass moved the body
+        if (view && !(transform.position == before)) {
+            view->moveBody(transform.position); // the pass moved the body
         }
     }
-    return collideWithOutside(body, sweep, transform, mayEndStep);
+    return collideWithOutside(body, view, transform, mayEndStep);
 }
 
-bool PhysicsSystem::collideWithOutside(Body& body, const Physics::BroadPhaseBody* sweep,
+bool PhysicsSystem::collideWithOutside(Body& body, const Physics::BroadPhaseBody* view,
                                        Transform& transform, bool mayEndStep) {
     if (!mHasEnclosure) {
         return true;
     }
     // A vertex beyond the enclosure lies in no piece, yet in the ground: it comes back to the
     // nearest point where the ground meets open space, as a vertex sunk into a piece does.
-    const Vec2* rotated = sweep ? sweep->rotatedOutline() : nullptr;
+    const Vec2* rotated = view ? view->rotatedOutline() : nullptr;
     for (std::size_t i = 0; i < vertexCount(*body.mShape); ++i) {
         const Vec2 w =
             rotated ? rotated[i] + transform.position : transform.toWorld((*body.mShape)[i]);
@@ -260,7 +260,7 @@ void PhysicsSystem::integrateBodies(float dt) {
 }
 
 void PhysicsSystem::integrateBodiesOnThreads(float dt, std::size_t threads) {
-    const std::size_t count = mOrder.size();
+    const std::size_t count = mBodyArray.size();
     const std::size_t chunkCount = (count + mBodiesPerChunk - 1) / mBodiesPerChunk;
     mDealer.start(chunkCount, threads);
     auto integration = [&](std::size_t thread) {
@@ -268,7 +268,7 @@ void PhysicsSystem::integrateBodiesOnThreads(float dt, std::size_t threads) {
             const std::size_t begin = chunk * mBodiesPerChunk;
             const std::size_t end = std::min(begin + mBodiesPerChunk, count);
             for (std::size_t place = begin; place < end; ++place) {
-                integrateBody(*mOrder[place], dt);
+                integrateBody(*mBodyArray[place], dt);
             }
         }
     };
@@ -301,17 +301,17 @@ bool PhysicsSystem::collideBody(Body* body, const Polygon& polygon) {
         ++index;
     }
     Transform transform(body->mCurrent.position, body->mCurrent.angle);
-    return collideBody(*body, polygon, transform, nullptr,
-                       index < mStaticPolygons.size() ? index : kNotInTheWorld, true);
+    return runContactPass(*body, polygon, transform, nullptr,
+                          index < mStaticPolygons.size() ? index : kNotInTheWorld, true);
 }
 
-bool PhysicsSystem::collideBody(Body& body, const Polygon& polygon, Transform& transform,
-                                const Physics::BroadPhaseBody* sweep, std::size_t polygonIndex,
-                                bool mayEndStep) {
+bool PhysicsSystem::runContactPass(Body& body, const Polygon& polygon, Transform& transform,
+                                   const Physics::BroadPhaseBody* view, std::size_t polygonIndex,
+                                   bool mayEndStep) {
     const Physics::OutlineBounds* polygonBounds =
-        sweep ? &sweep->staticBounds(polygonIndex) : nullptr;
-    const Physics::OutlineBounds* shapeBounds = sweep ? &sweep->shapeBounds() : nullptr;
-    const Vec2* rotated = sweep ? sweep->rotatedOutline() : nullptr;
+        view ? &view->staticBounds(polygonIndex) : nullptr;
+    const Physics::OutlineBounds* shapeBounds = view ? &view->shapeBounds() : nullptr;
+    const Vec2* rotated = view ? view->rotatedOutline() : nullptr;
     // A piece that another touches or overlaps, or that meets the enclosure, is met as part of
     // the solid ground.
     const bool partOfTheGround =

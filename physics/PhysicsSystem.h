@@ -127,7 +127,7 @@ private:
     };
     // What one thread writes for every body it works on, on cache lines of its own.
     struct alignas(64) ThreadScratch {
-        Physics::BroadPhaseBody sweep;
+        Physics::BroadPhaseBody view;
     };
     // A body's state before its passes in a threaded contact phase, to put it back.
     struct Backup {
@@ -135,7 +135,7 @@ private:
         Physics::BodyState previous;
     };
 
-    // The threads this step uses (1: the calling thread alone); brings mOrder up to date when
+    // The threads this step uses (1: the calling thread alone); brings mBodyArray up to date when
     // they are more than one.
     std::size_t threadsForStep();
     // The three phases of a step. The contact phase returns false when it ended the step, which it
@@ -148,21 +148,22 @@ private:
     // The passes of the (simulated) body at this place in the list against every static polygon,
     // counted in passes. Given a thread's broad phase view (null: the plain pass), it skips the
     // pairs that cannot touch. Returns false when a deep correction ended the step.
-    bool collideWithGround(std::size_t place, Physics::Body& body, Physics::BroadPhaseBody* sweep,
+    bool collideWithGround(std::size_t place, Physics::Body& body, Physics::BroadPhaseBody* view,
                            std::size_t& passes, bool mayEndStep);
     // The vertices of the body beyond the enclosure, if the world has one, brought back into the
     // open as the contact pass brings back a sunken vertex. Returns false when a deep correction
     // ended the step.
-    bool collideWithOutside(Physics::Body& body, const Physics::BroadPhaseBody* sweep,
+    bool collideWithOutside(Physics::Body& body, const Physics::BroadPhaseBody* view,
                             Physics::Transform& transform, bool mayEndStep);
-    // collideBody with the body's transform kept up to date through its corrections. Given the
+    // The contact pass of one body against one polygon, as collideBody runs it, for a body that
+    // the caller has checked is simulated: the body's transform is kept up to date through its
+    // corrections, and a deep correction ends the step only when mayEndStep is true. Given the
     // broad phase view (null: the plain pass), it takes the body's turned outline from it, and a
     // point that the bounds of the polygon or of the outline prove outside skips the crossing
-    // test.
-    // polygonIndex is the polygon's place in the world's list, or kNotInTheWorld.
-    bool collideBody(Physics::Body& body, const Polygon& polygon, Physics::Transform& transform,
-                     const Physics::BroadPhaseBody* sweep, std::size_t polygonIndex,
-                     bool mayEndStep);
+    // test. polygonIndex is the polygon's place in the world's list, or kNotInTheWorld.
+    bool runContactPass(Physics::Body& body, const Polygon& polygon, Physics::Transform& transform,
+                        const Physics::BroadPhaseBody* view, std::size_t polygonIndex,
+                        bool mayEndStep);
     static constexpr std::size_t kNotInTheWorld = static_cast<std::size_t>(-1);
     // Describes the solid ground again if the static polygons or the enclosure have changed.
     void updateSolidGround();
@@ -186,9 +187,9 @@ private:
     std::size_t mMinBodiesForThreads = kMinBodiesForThreads;
     std::size_t mBodiesPerChunk = kBodiesPerChunk;
     bool mChunksFromTheBack = false;
-    std::vector<Physics::Body*> mOrder; // mBodies as a vector, brought up to date when stale
-    bool mOrderStale = true;
-    bool mOrderRepeats = false;          // a body is listed more than once: one thread only
+    std::vector<Physics::Body*> mBodyArray; // mBodies as a vector, brought up to date when stale
+    bool mBodyArrayStale = true;
+    bool mBodyArrayRepeats = false;      // a body is listed more than once: one thread only
     std::vector<ThreadScratch> mScratch; // per thread
     Physics::ChunkDealer mDealer;
     std::vector<ChunkResult> mChunks;
