@@ -213,18 +213,31 @@ TEST(Threads, BodiesRemovedAndAddedBetweenStepsStepAsOnOneThread) {
     }
 }
 
-// The threads of this process now, the calling thread included.
+// The threads of this process, the calling thread included, once the count holds still: a thread
+// that an earlier test joined can stay listed for a moment after the join.
 std::size_t threadsOfThisProcess() {
-    std::size_t count = 0;
-    DIR* tasks = opendir("/proc/self/task");
-    if (!tasks) {
-        return 0;
+    auto count = [] {
+        std::size_t threads = 0;
+        DIR* tasks = opendir("/proc/self/task");
+        if (!tasks) {
+            return threads;
+        }
+        while (const dirent* entry = readdir(tasks)) {
+            threads += entry->d_name[0] != '.' ? 1 : 0;
+        }
+        closedir(tasks);
+        return threads;
+    };
+    std::size_t last = count();
+    for (int look = 0; look < 100; ++look) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const std::size_t now = count();
+        if (now == last) {
+            break;
+        }
+        last = now;
     }
-    while (const dirent* entry = readdir(tasks)) {
-        count += entry->d_name[0] != '.' ? 1 : 0;
-    }
-    closedir(tasks);
-    return count;
+    return last;
 }
 
 // A body listed twice has two places in the list, which two threads could run at once: such a
