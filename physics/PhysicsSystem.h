@@ -53,6 +53,7 @@
 namespace Physics {
 class Body;
 class Motor;
+struct ThreadTuning;
 } // namespace Physics
 
 class PhysicsSystem {
@@ -99,14 +100,6 @@ public:
     // first, 1 for the calling thread alone. The workers start when a step first needs them.
     void setThreadCount(std::size_t count) { mPool.setThreadCount(count); }
     std::size_t threadCount() const { return mPool.threadCount(); }
-    // For tests and benchmarks: the fewest bodies with which a step uses its threads, and the
-    // bodies in a chunk (at least 1). The results do not depend on either.
-    void setMinBodiesForThreads(std::size_t bodies) { mMinBodiesForThreads = bodies; }
-    void setBodiesPerChunk(std::size_t bodies) { mBodiesPerChunk = bodies > 0 ? bodies : 1; }
-    // For tests: the threads take the chunks from the last to the first, so that the bodies after
-    // an early end have run their passes and must be put back.
-    void setChunksFromTheBack(bool on) { mChunksFromTheBack = on; }
-
     // The contact pass of one body against one static polygon. Returns false when a correction
     // deeper than the step's limit ends the whole step. A polygon of the world's list is met as
     // part of the solid ground; any other alone.
@@ -119,6 +112,8 @@ public:
     const Vec2& gravity() const { return mGravity; }
 
 private:
+    friend struct Physics::ThreadTuning; // tests and benchmarks (physics/ThreadTuning.h)
+
     // What a chunk of the body list came to in the threaded contact phase.
     struct ChunkResult {
         std::size_t reached = 0; // end of the places whose passes ran

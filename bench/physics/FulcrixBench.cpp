@@ -2,6 +2,8 @@
 // thread and on every hardware thread of the machine.
 #include "Pile.h"
 
+#include "physics/ThreadTuning.h"
+
 #include <thread>
 
 namespace {
@@ -30,7 +32,7 @@ void BM_FulcrixAnySize(benchmark::State& state) {
     auto prepare = [count, threads] {
         auto pile = PhysicsBench::makePile(count);
         pile->world.setThreadCount(threads);
-        pile->world.setMinBodiesForThreads(0);
+        Physics::ThreadTuning::setMinBodiesForThreads(pile->world, 0);
         return pile;
     };
     PhysicsBench::measurePile(

@@ -1,6 +1,8 @@
 // Whole scenes on the game's level: beams land and rest, engines roll, springs swing and settle.
 #include "support/Scenes.h"
 
+#include "physics/ThreadTuning.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -134,7 +136,7 @@ TEST(Scene, GroundPiecesPushingABodyBackAndForthCannotFreezeTheWorld) {
         scene.addStaticPiece({{-10, -5}, {-1.8f, -5}, {-1.8f, 5}, {-10, 5}});
         scene.addStaticPiece({{1.8f, -5}, {10, -5}, {10, 5}, {1.8f, 5}});
         scene.useThreads(t.threads, 1);
-        scene.world.setChunksFromTheBack(t.fromTheBack);
+        Physics::ThreadTuning::setChunksFromTheBack(scene.world, t.fromTheBack);
         Body* beam = scene.addBeam(Vec2(-3, 0), Vec2(3, 0));
         Body* witness = scene.addBeam(Vec2(8, 30), Vec2(12, 30)); // high in the air, after the beam
 

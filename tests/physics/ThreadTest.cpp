@@ -1,6 +1,7 @@
 // The step on several threads: every bit of every body as on one thread, for any number of threads,
 // also when a deep correction ends a step in the middle of the list.
 #include "BodyBytes.h"
+#include "physics/ThreadTuning.h"
 #include "physics/WorkerPool.h"
 #include "support/Scenes.h"
 
@@ -58,7 +59,7 @@ TEST(Threads, LongRunIsBitForBitTheOneThreadRun) {
             threaded.push_back(std::make_unique<Scene>());
             makeScene(*threaded.back(), broadPhase);
             threaded.back()->useThreads(t.threads, t.bodiesPerChunk);
-            threaded.back()->world.setChunksFromTheBack(t.fromTheBack);
+            Physics::ThreadTuning::setChunksFromTheBack(threaded.back()->world, t.fromTheBack);
         }
 
         std::mt19937 random(kSeed);
@@ -115,7 +116,7 @@ TEST(Threads, DeepCorrectionInTheMiddleOfTheListEndsTheStepThere) {
         scene.addGround();
         Scenes::sinkRow(scene, kBeams, deep);
         scene.useThreads(t.threads, t.bodiesPerChunk);
-        scene.world.setChunksFromTheBack(t.fromTheBack);
+        Physics::ThreadTuning::setChunksFromTheBack(scene.world, t.fromTheBack);
         scene.world.step(Scenes::kFrameTime);
 
         const std::string what = t.what();
@@ -196,7 +197,7 @@ TEST(Threads, BodiesRemovedAndAddedBetweenStepsStepAsOnOneThread) {
         Scene threaded;
         makeScene(threaded);
         threaded.useThreads(t.threads, t.bodiesPerChunk);
-        threaded.world.setChunksFromTheBack(t.fromTheBack);
+        Physics::ThreadTuning::setChunksFromTheBack(threaded.world, t.fromTheBack);
         const std::string what = t.what();
         for (int step = 1; step <= kSteps; ++step) {
             change(single, step);
@@ -260,7 +261,8 @@ TEST(Threads, BodyListedTwiceStepsAsOnOneThread) {
     Scene threaded;
     makeScene(threaded, true);
     threaded.useThreads(kThreads, 1);
-    threaded.world.setChunksFromTheBack(true); // the second listing would run first
+    Physics::ThreadTuning::setChunksFromTheBack(threaded.world,
+                                                true); // the second listing would run first
     const std::size_t threadsBefore = threadsOfThisProcess();
     ASSERT_GT(threadsBefore, 0u) << "no /proc/self/task";
     for (int step = 1; step <= 20; ++step) {

@@ -1,6 +1,7 @@
 #include "support/Scenes.h"
 
 #include "game/Level.h"
+#include "physics/ThreadTuning.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,8 +119,8 @@ void Scene::run(int steps, float dt) {
 
 void Scene::useThreads(std::size_t threads, std::size_t bodiesPerChunk) {
     world.setThreadCount(threads);
-    world.setMinBodiesForThreads(0);
-    world.setBodiesPerChunk(bodiesPerChunk);
+    Physics::ThreadTuning::setMinBodiesForThreads(world, 0);
+    Physics::ThreadTuning::setBodiesPerChunk(world, bodiesPerChunk);
 }
 
 void dropBeams(Scene& scene, int count, std::uint32_t seed) {
