@@ -234,13 +234,9 @@ bool PhysicsSystem::collideWithOutside(Body& body, const Physics::BroadPhaseBody
             !mSolidGround.nearestOpenPointFromOutside(w, contact.point, contact.normal)) {
             continue;
         }
-        const Vec2 delta = contact.point - w;
-        body.setPosition(body.mCurrent.position + delta);
-        transform.position = body.mCurrent.position;
-        if (mayEndStep && delta.length() > kMaxCorrection) {
+        if (!correct(body, transform, contact, contact.point - w, mayEndStep)) {
             return false;
         }
-        resolveContact(contact);
     }
     return true;
 }
@@ -333,13 +329,9 @@ bool PhysicsSystem::runContactPass(Body& body, const Polygon& polygon, Transform
         } else {
             Physics::Queries::closestBoundaryPoint(w, polygon, contact.point, contact.normal);
         }
-        const Vec2 delta = contact.point - w;
-        body.setPosition(body.mCurrent.position + delta);
-        transform.position = body.mCurrent.position;
-        if (mayEndStep && delta.length() > kMaxCorrection) {
+        if (!correct(body, transform, contact, contact.point - w, mayEndStep)) {
             return false;
         }
-        resolveContact(contact);
     }
 
     // Vertices of the polygon inside the body: move the body's boundary onto the vertex. A vertex
@@ -360,14 +352,21 @@ bool PhysicsSystem::runContactPass(Body& body, const Polygon& polygon, Transform
         contact.body = &body;
         contact.point = transform.toWorld(localPoint);
         contact.normal = transform.rotate(localNormal);
-        const Vec2 delta = polygon[j] - contact.point;
-        body.setPosition(body.mCurrent.position + delta);
-        transform.position = body.mCurrent.position;
-        if (mayEndStep && delta.length() > kMaxCorrection) {
+        if (!correct(body, transform, contact, polygon[j] - contact.point, mayEndStep)) {
             return false;
         }
-        resolveContact(contact);
     }
+    return true;
+}
+
+bool PhysicsSystem::correct(Body& body, Transform& transform, const Contact& contact,
+                            const Vec2& delta, bool mayEndStep) {
+    body.setPosition(body.mCurrent.position + delta);
+    transform.position = body.mCurrent.position;
+    if (mayEndStep && delta.length() > kMaxCorrection) {
+        return false; // the correction remains; the impulse and the rest of the step do not come
+    }
+    resolveContact(contact);
     return true;
 }
 

@@ -160,6 +160,11 @@ private:
                         const Physics::BroadPhaseBody* view, std::size_t polygonIndex,
                         bool mayEndStep);
     static constexpr std::size_t kNotInTheWorld = static_cast<std::size_t>(-1);
+    // Moves the body by delta, the correction of one contact, and answers the contact with its
+    // impulse; or, when the correction is deeper than the step's limit and mayEndStep is true,
+    // returns false: the step ends at once, the correction remaining.
+    bool correct(Physics::Body& body, Physics::Transform& transform,
+                 const Physics::Contact& contact, const Vec2& delta, bool mayEndStep);
     // Describes the solid ground again if the static polygons or the enclosure have changed.
     void updateSolidGround();
     // Gravity, drag and integration of one body, then its accumulators cleared.

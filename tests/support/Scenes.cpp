@@ -123,19 +123,30 @@ void Scene::useThreads(std::size_t threads, std::size_t bodiesPerChunk) {
     Physics::ThreadTuning::setBodiesPerChunk(world, bodiesPerChunk);
 }
 
+namespace {
+
+// A beam of the piles: centre over x in [4, 56] and y in [lowestY, 36], length in [2, 16], any
+// direction.
+BeamLine randomBeam(std::mt19937& random, float lowestY) {
+    // One draw per statement: the order of a call's arguments is the compiler's choice.
+    const float x = uniform(random, 4.0f, 56.0f);
+    const float y = uniform(random, lowestY, 36.0f);
+    const Vec2 centre(x, y);
+    const float length = uniform(random, 2.0f, 16.0f);
+    const float angle = uniform(random, 0.0f, kTwoPi);
+    const Vec2 half(0.5f * length * std::cos(angle), 0.5f * length * std::sin(angle));
+    return BeamLine{centre - half, centre + half};
+}
+
+} // namespace
+
 void dropBeams(Scene& scene, int count, std::uint32_t seed) {
     std::mt19937 random(seed);
     for (int made = 0; made < count;) {
-        // One draw per statement: the order of a call's arguments is the compiler's choice.
-        const float x = uniform(random, 4.0f, 56.0f);
-        const float y = uniform(random, 8.0f, 36.0f);
-        const Vec2 centre(x, y);
-        const float length = uniform(random, 2.0f, 16.0f);
-        const float angle = uniform(random, 0.0f, kTwoPi);
-        const Vec2 half(0.5f * length * std::cos(angle), 0.5f * length * std::sin(angle));
+        const BeamLine beam = randomBeam(random, 8.0f);
         // A beam drawn into the ground would be pushed out, not dropped: draw it again.
-        if (isClearOfGround(beamOutline(centre - half, centre + half))) {
-            scene.addBeam(centre - half, centre + half);
+        if (isClearOfGround(beamOutline(beam.start, beam.end))) {
+            scene.addBeam(beam.start, beam.end);
             ++made;
         }
     }
@@ -144,19 +155,14 @@ void dropBeams(Scene& scene, int count, std::uint32_t seed) {
 void dropBeamsPartlyInTheGround(Scene& scene, int count, std::uint32_t seed) {
     std::mt19937 random(seed);
     for (int made = 0; made < count;) {
-        const float x = uniform(random, 4.0f, 56.0f);
-        const float y = uniform(random, 6.0f, 36.0f);
-        const Vec2 centre(x, y);
-        const float length = uniform(random, 2.0f, 16.0f);
-        const float angle = uniform(random, 0.0f, kTwoPi);
-        const Vec2 half(0.5f * length * std::cos(angle), 0.5f * length * std::sin(angle));
+        const BeamLine beam = randomBeam(random, 6.0f);
         // Both ends inside the level's box, a unit from its sides.
         bool inTheBox = true;
-        for (const Vec2& end : {centre - half, centre + half}) {
+        for (const Vec2& end : {beam.start, beam.end}) {
             inTheBox = inTheBox && end.x > 1.0f && end.x < 59.0f && end.y > 1.0f && end.y < 39.0f;
         }
         if (inTheBox) {
-            scene.addBeam(centre - half, centre + half);
+            scene.addBeam(beam.start, beam.end);
             ++made;
         }
     }
