@@ -26,13 +26,6 @@ constexpr float kBeamWidth = 2.0f;
 // take about 0.1 s, those of the game under Valgrind about 0.2 s.
 constexpr float kMaxFrameTime = 0.25f;
 
-// In one step no vertex may move further than this share of a beam's width: half a beam, and so
-// half of the thinnest ground piece (the walls and the ceiling are as thick as a beam is wide),
-// and no deeper than the contact pass's deep-correction limit. Then the contact pass sees every
-// vertex that enters a ground piece, or a ground corner that enters a beam, before it is half
-// way through, and pushes it back out on the side it came from.
-constexpr float kMaxTravelPerBeamWidth = 0.5f;
-
 } // namespace
 
 Fulcrix& Fulcrix::instance() {
@@ -147,9 +140,9 @@ void Fulcrix::stepRunningWorld(float dt) {
         dt = kMaxFrameTime;
     }
 
-    // Ordinary frames: one step of the frame time.
-    const int steps =
-        subStepsFor(*mPhysics, mSprings, mEngines, dt, kMaxTravelPerBeamWidth * mBeamWidth);
+    // Ordinary frames: one step of the frame time. The limit is half a beam's width and half the
+    // thinnest ground piece, and no deeper than the contact pass's deep-correction limit.
+    const int steps = subStepsFor(*mPhysics, mSprings, mEngines, dt, maxTravelPerStep(mBeamWidth));
     if (steps == 1) {
         mPhysics->step(dt);
         mTime += dt;

@@ -7,6 +7,7 @@
 #include "physics/Polygon.h"
 
 #include <array>
+#include <cmath>
 
 namespace Level {
 
@@ -51,5 +52,24 @@ constexpr Box groundBox() {
 }
 
 constexpr Box kEnclosure = groundBox();
+
+// The width of the level's thinnest ground piece, world units: of each piece (all are convex),
+// the least over its edges of how far its farthest vertex lies from the edge's line. 2, the
+// walls' and the ceiling's.
+inline float thinnestGroundWidth() {
+    float thinnest = kWorldSize;
+    for (const Quad& piece : kGround) {
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 a = piece.v[i];
+            const Vec2 edge = piece.v[(i + 1) % 4] - a;
+            float width = 0.0f;
+            for (const Vec2& vertex : piece.v) {
+                width = std::fmax(width, std::fabs(cross(edge, vertex - a)));
+            }
+            thinnest = std::fmin(thinnest, width / edge.length());
+        }
+    }
+    return thinnest;
+}
 
 } // namespace Level

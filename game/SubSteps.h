@@ -3,17 +3,50 @@
 // The contact pass finds contacts by vertices only and pushes a vertex out through the nearest
 // edge of the piece it has sunk into. A vertex that moves further than half a wall's or a beam's
 // width in one step comes out on the wrong side, or passes through unseen. update cuts a frame
-// in which some body would move that far into equal sub-steps, and leaves every other frame one
+// in which some body could move that far into equal sub-steps, and leaves every other frame one
 // step of the frame time.
+//
+// The bound of a vertex's speed over the frame is worked out from the world as it stands before
+// the frame, for the integrator the world uses (semi-implicit Euler: velocity first, then
+// position, with the forces of the sub-step's start). No vertex is faster than sqrt(2 K (1/m +
+// r^2 / I)) for its body's kinetic energy K, mass m, moment of inertia I and reach r; so it is
+// bounded through energies:
+// - A body that no spring holds: its fastest vertex moves at most at its centre's speed plus its
+//   spin times its reach, and the forces of the frame (the accumulated force, gravity, its
+//   engines' torque) add to both; the linear drag only slows it. Or through its energy, which
+//   the same forces raise at a bounded rate.
+// - Bodies that springs join (a cluster): their forces change within the frame as the springs
+//   stretch, so the bound is the cluster's energy E (its kinetic energy and what its springs
+//   store), which the springs and their damping only pass around and the drivers (gravity,
+//   engines, the accumulated force) raise at a bounded rate. A body's own K is at most E, and
+//   grows no faster than its springs can feed it: a spring's force is at most sqrt(2 k E) plus
+//   its damping's share, and its anchor moves at most as fast as the body's K allows. Two such
+//   bounds: in the world's frame, and in the frame falling with the cluster (which leaves a
+//   falling machine's common motion out); the smaller counts while nothing meets the ground.
+//   Where the contact pass will push a spring's end out of the ground as the frame begins, the
+//   spring is counted as stretched by that much more.
+// - The springs' own time scale: a sub-step no longer than sqrt(m/k) of the stiffest mode and no
+//   longer than m/c of the strongest damping (the springs' and the linear drag's), so that the
+//   explicit step stays stable; what the step then adds to a spring's swing is a factor of at
+//   most 1 / sqrt(1 - w h / 2) on the speeds (w the mode's frequency, h the sub-step).
+// - Contact impulses: a corner that hits the ground can throw the far end round, up to 1.38 times
+//   as fast as the fastest vertex was. But an impulse never raises a beam's kinetic energy (with
+//   the contact pass's restitution 0.1 and friction 0.6 of the stopping impulse, for any body whose
+//   moment of inertia is at least its mass times its reach squared, as every beam's is), so for a
+//   body whose cluster touches the ground's bounds as the frame begins, or could reach them
+//   within it, the bound is the world-frame energy bound alone, whatever the impulses. For a lone
+//   beam that is at most sqrt(2) times the bound of its speed and spin: the margin for impulses.
 //
 // The caller passes the world as it stands before the frame's first step, with the forces
 // gathered between frames (the drag force) already in the accumulators; springs and engines are
-// those of the world's force elements. Reads only; main thread.
+// those of the world's force elements. Reads only; main thread (it keeps its scratch from frame
+// to frame).
 #pragma once
 
 #include "physics/Vec2.h"
 
 #include <list>
+#include <vector>
 
 class PhysicsSystem;
 class Spinner;
@@ -26,32 +59,54 @@ class Spring;
 // (kilometres per second, after a spring has blown up) is not worth a longer frame.
 constexpr int kMaxSubSteps = 256;
 
-// How far any vertex of the body can move in one sub-step of a frame, world units. Its fastest
-// point moves at its centre's speed plus its spin times its reach; the forces that the steps
-// apply (the accumulated forces, gravity, drag, and the springs' and engines' force and torque,
-// given as bounds of their sizes) add to both in every sub-step, and the step integrates the
-// velocity before the position, so the last sub-step of a frame is the fastest: it moves at
-// most (speed + gain * frameTime) * subStep. An upper bound for the body as it stands; the
-// contact pass's impulses, which mostly stop a body, are not counted. Not finite for a body whose
-// numbers are not finite.
+// No vertex may move further than this in one step, world units: half the thinner of a beam's
+// width and the level's thinnest ground piece. Then the contact pass sees every vertex that
+// enters a ground piece, or a ground corner that enters a beam, before it is half way through,
+// and pushes it back out on the side it came from.
+float maxTravelPerStep(float beamWidth);
+
+// The bound of how far one body's vertices move in a sub-step of one frame.
 class TravelBound {
 public:
-    TravelBound(const Physics::Body& body, const Vec2& gravity, float motorForce,
-                float motorTorque);
+    struct Parts {
+        float frameTime = 0.0f;    // seconds
+        float freeSpeed = 0.0f;    // fastest vertex over the frame while no impulse comes, units/s
+        float contactSpeed = 0.0f; // the same through any contact impulses, units/s
+        bool touching = false;    // its cluster touches a ground piece's bounds as the frame begins
+        bool mayTouch = false;    // its cluster could reach a ground piece within the frame
+        float springRate = 0.0f;  // the stiffest spring mode it is part of, radians per second
+        float dampingRate = 0.0f; // the strongest damping it is part of, per second
+    };
 
-    // The farthest a vertex moves in a sub-step of subStep seconds of a frame of frameTime.
-    float travel(float frameTime, float subStep) const {
-        return (mSpeed + mGain * frameTime) * subStep;
-    }
-    // The smallest n, 1 to kMaxSubSteps, such that travel(frameTime, frameTime / n) <= maxTravel.
-    int stepsFor(float frameTime, float maxTravel) const;
+    TravelBound() = default;
+    explicit TravelBound(const Parts& parts) : mParts(parts) {}
+
+    // The farthest a vertex moves in one of steps equal sub-steps of the frame. An impulse counts
+    // when the body touches the ground now, or could reach it and the frame has several steps.
+    float travel(int steps) const;
+    // The smallest n, 1 to kMaxSubSteps, whose sub-step resolves the springs and the damping
+    // (springRate * h <= 1 and dampingRate * h <= 1) and keeps travel(n) <= maxTravel.
+    int stepsFor(float maxTravel) const;
+
+    const Parts& parts() const { return mParts; }
 
 private:
-    float mSpeed; // world units per second
-    float mGain;  // world units per second, per second
+    Parts mParts;
 };
 
-// The smallest number of equal sub-steps of frameTime, 1 to kMaxSubSteps, in which no simulated
-// body of the world moves further than maxTravel (world units) per sub-step. 1 for an empty world.
+struct BodyTravel {
+    const Physics::Body* body;
+    TravelBound bound;
+};
+
+// The bound of every moving body of the world (simulated and not fixed), in the world's order,
+// for a frame of frameTime seconds.
+std::vector<BodyTravel> travelBounds(const PhysicsSystem& world,
+                                     const std::list<Physics::Spring*>& springs,
+                                     const std::list<Spinner*>& engines, float frameTime);
+
+// The smallest number of equal sub-steps of frameTime, 1 to kMaxSubSteps, in which no moving
+// body of the world moves further than maxTravel (world units) per sub-step: the largest of their
+// bounds' counts. 1 for an empty world.
 int subStepsFor(const PhysicsSystem& world, const std::list<Physics::Spring*>& springs,
                 const std::list<Spinner*>& engines, float frameTime, float maxTravel);

@@ -17,8 +17,6 @@ constexpr float kApproachSpeed = -0.1f;
 constexpr float kNormalImpulseFactor = 1.1f;
 // Friction impulse per unit of the stopping impulse, against the sliding direction.
 constexpr float kFrictionFactor = 0.6f;
-// Linear drag, force per unit of velocity, whatever the mass.
-constexpr float kLinearDrag = 0.5f;
 
 } // namespace
 

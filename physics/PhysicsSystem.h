@@ -60,6 +60,8 @@ class PhysicsSystem {
 public:
     // Gravitational acceleration of a new world, world units per second squared.
     static constexpr float kDefaultGravityY = -9.82f;
+    // Linear drag on every body, force per unit of velocity (kg per second), whatever the mass.
+    static constexpr float kLinearDrag = 0.5f;
     // Steps in a row that a deep correction may end; the one after them always integrates.
     static constexpr int kMaxEarlyEnds = 3;
     // A world of fewer bodies steps on the calling thread alone: below this, waking the workers

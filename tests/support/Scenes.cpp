@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <random>
 
 namespace Scenes {
@@ -292,6 +293,215 @@ void sinkRow(Scene& scene, int count, const std::vector<int>& deep) {
             beam->mPrevious = beam->mCurrent;
         }
     }
+}
+
+} // namespace Scenes
+
+namespace Scenes {
+
+FrameCase& FrameCase::beam(const Vec2& start, const Vec2& end) {
+    beams.push_back({start, end});
+    return *this;
+}
+FrameCase& FrameCase::spring(int a, const Vec2& atA, int b, const Vec2& atB) {
+    springs.push_back({a, atA, b, atB});
+    return *this;
+}
+FrameCase& FrameCase::engine(int onBeam, const Vec2& at) {
+    engines.push_back({onBeam, at});
+    return *this;
+}
+FrameCase& FrameCase::moving(int onBeam, const Vec2& velocity, float spin) {
+    starts.resize(std::max(starts.size(), std::size_t(onBeam) + 1), BeamStart{{}, 0.0f, {}});
+    starts[std::size_t(onBeam)].velocity = velocity;
+    starts[std::size_t(onBeam)].spin = spin;
+    return *this;
+}
+FrameCase& FrameCase::shifted(int onBeam, const Vec2& by) {
+    starts.resize(std::max(starts.size(), std::size_t(onBeam) + 1), BeamStart{{}, 0.0f, {}});
+    starts[std::size_t(onBeam)].shift = by;
+    return *this;
+}
+FrameCase& FrameCase::withoutGravity() {
+    gravity = false;
+    return *this;
+}
+FrameCase& FrameCase::pulled(int onBeam, const Vec2& at, const Vec2& to) {
+    grabbed = onBeam;
+    grab = at;
+    pointer = to;
+    return *this;
+}
+
+std::vector<FrameCase> subStepCases() {
+    constexpr float kLong = 0.25f; // the longest frame the game simulates
+    constexpr float kSlow = 0.1f;  // a slow frame of a large machine
+    std::vector<FrameCase> cases;
+
+    // Springs: the heavy beam (16 long) and the light one (1 long) of the review, joined by a
+    // relaxed spring; a stretched spring; a light-heavy-light chain; machines dropped.
+    const auto heavyAndLight = [](std::string what, float frame, int frames) {
+        return FrameCase{std::move(what), frame, frames}
+            .beam({3, 25}, {19, 25})
+            .beam({22, 25}, {23, 25});
+    };
+    cases.push_back(heavyAndLight("a relaxed spring from a 16-long beam moving at 5 towards a "
+                                  "1-long beam, 0.25 s",
+                                  kLong, 6)
+                        .spring(0, {18, 25}, 1, {22.5f, 25})
+                        .moving(0, {5, 0}));
+    cases.push_back(heavyAndLight("the same moving away from the light beam, 0.25 s", kLong, 6)
+                        .spring(0, {18, 25}, 1, {22.5f, 25})
+                        .moving(0, {-5, 0}));
+    cases.push_back(heavyAndLight("the same towards it, 0.1 s frames", kSlow, 15)
+                        .spring(0, {18, 25}, 1, {22.5f, 25})
+                        .moving(0, {5, 0}));
+    cases.push_back(
+        heavyAndLight("the same, the spring at the light beam's corner, 0.1 s frames", kSlow, 15)
+            .spring(0, {18, 25}, 1, {22.9f, 25.9f})
+            .moving(0, {5, 0}));
+    cases.push_back(
+        heavyAndLight("a heavy beam at 20 units/s tearing at a light one, 0.1 s frames", kSlow, 10)
+            .spring(0, {18, 25}, 1, {22.5f, 25})
+            .moving(0, {-20, 0}));
+    cases.push_back(FrameCase{"a spring stretched by 3 between two beams at rest, no gravity, "
+                              "0.25 s",
+                              kLong, 4}
+                        .beam({4, 20}, {12, 20})
+                        .beam({4, 24}, {12, 24})
+                        .spring(0, {8, 20}, 1, {8, 24})
+                        .shifted(1, {0, 3})
+                        .withoutGravity());
+    cases.push_back(FrameCase{"a light-heavy-light chain whipped upwards, 0.1 s frames", kSlow, 10}
+                        .beam({4, 25}, {5, 25})
+                        .beam({7, 25}, {17, 25})
+                        .beam({19, 25}, {19.5f, 25})
+                        .spring(0, {4.5f, 25}, 1, {8, 25})
+                        .spring(1, {16, 25}, 2, {19.25f, 25.5f})
+                        .moving(1, {0, 15}));
+    cases.push_back(FrameCase{"a machine of two beams, a spring and an engine dropped onto the "
+                              "floor, 0.25 s",
+                              kLong, 8}
+                        .beam({6, 14}, {14, 18})
+                        .beam({7, 21}, {13, 21})
+                        .spring(0, {10, 16}, 1, {10, 21})
+                        .engine(0, {10, 16})
+                        .moving(0, {0, -10})
+                        .moving(1, {0, -10}));
+    cases.push_back(
+        FrameCase{"two beams on a spring dropped corner first onto the ramp, 0.25 s", kLong, 6}
+            .beam({30, 20}, {38, 24})
+            .beam({31, 27}, {37, 27})
+            .spring(0, {34, 22}, 1, {34, 27})
+            .moving(0, {0, -15}, 1)
+            .moving(1, {0, -15}));
+
+    // Machines drawn into the floor: the contact pass ends three steps early, then pushes the
+    // lower beam out in one go, squeezing the spring by as much.
+    const auto drawnIn = [](std::string what, float frame, int frames) {
+        return FrameCase{std::move(what), frame, frames}
+            .beam({6, 4.5f}, {12, 4.5f})
+            .beam({6, 12}, {12, 12})
+            .spring(0, {9, 4.5f}, 1, {9, 12});
+    };
+    cases.push_back(drawnIn("two beams on a spring, the lower drawn 1.5 into the floor, 60 frames "
+                            "a second",
+                            kFrameTime, 60));
+    cases.push_back(drawnIn("the same in 0.25 s frames", kLong, 8));
+    cases.push_back(FrameCase{"a light beam on a spring to a beam drawn 1.9 into the floor, 0.1 s "
+                              "frames",
+                              kSlow, 10}
+                        .beam({6, 4.1f}, {14, 4.1f})
+                        .beam({9.5f, 9}, {10.5f, 9})
+                        .spring(0, {10, 4.1f}, 1, {10, 9.5f}));
+
+    // Engines.
+    cases.push_back(
+        FrameCase{"a 16-long beam spinning at 2.5 with its engine, no gravity, 0.25 s", kLong, 4}
+            .beam({22, 25}, {38, 25})
+            .engine(0, {30, 25})
+            .moving(0, {0, 0}, -2.5f)
+            .withoutGravity());
+    cases.push_back(FrameCase{"an engine on a 1-long beam, 0.1 s frames", kSlow, 10}
+                        .beam({30, 25}, {31, 25})
+                        .engine(0, {30.5f, 25}));
+
+    // The player's pull.
+    cases.push_back(FrameCase{"a beam pulled hard across the level, 0.25 s", kLong, 8}
+                        .beam({4, 20}, {10, 20})
+                        .pulled(0, {7, 20}, {36, 34}));
+    cases.push_back(
+        FrameCase{"a beam pulled hard across the level, 60 frames a second", kFrameTime, 90}
+            .beam({4, 20}, {10, 20})
+            .pulled(0, {7, 20}, {36, 34}));
+    cases.push_back(FrameCase{"a long beam pulled by a corner, 0.25 s", kLong, 8}
+                        .beam({4, 20}, {16, 20})
+                        .pulled(0, {15.5f, 20.9f}, {30, 35}));
+    cases.push_back(
+        FrameCase{"a pulled beam with a light beam on a spring, 0.1 s frames", kSlow, 10}
+            .beam({4, 20}, {10, 20})
+            .beam({12, 20}, {12.5f, 20})
+            .spring(0, {9.5f, 20}, 1, {12.25f, 20.5f})
+            .pulled(0, {7, 20}, {40, 30}));
+
+    // Spin alone.
+    cases.push_back(
+        FrameCase{"a 16-long beam spinning at 3 without an engine, no gravity, 0.25 s", kLong, 4}
+            .beam({22, 25}, {38, 25})
+            .moving(0, {0, 0}, 3)
+            .withoutGravity());
+
+    // Contacts. A beam resting on the floor, outside the goal, keeps a run going whose other beam
+    // passes through the goal zone.
+    const BeamLine resting{{4, 6}, {8, 6}};
+    cases.push_back(FrameCase{"a flat beam falling at 30 onto the ramp, 0.25 s", kLong, 4}
+                        .beam({20, 14}, {28, 14})
+                        .moving(0, {0, -30}));
+    cases.push_back(FrameCase{"a tilted beam landing on a corner, 0.1 s frames", kSlow, 10}
+                        .beam({6, 12}, {14, 16})
+                        .moving(0, {3, -25}));
+    cases.push_back(
+        FrameCase{"an upright beam falling on its end, hardly sliding, 0.25 s", kLong, 4}
+            .beam({10, 10}, {10, 20})
+            .moving(0, {0.01f, -20}));
+    cases.push_back(FrameCase{"a beam thrown at the right wall, 0.1 s frames", kSlow, 5}
+                        .beam({43.5f, 20}, {49.5f, 20})
+                        .beam(resting.start, resting.end)
+                        .moving(0, {60, 0}));
+    cases.push_back(FrameCase{"a spinning beam thrown at the left wall, 0.1 s frames", kSlow, 5}
+                        .beam({8, 20}, {14, 20})
+                        .moving(0, {-50, 5}, 4));
+    cases.push_back(FrameCase{"a beam thrown at the ceiling, 0.1 s frames", kSlow, 5}
+                        .beam({20, 30}, {26, 30})
+                        .moving(0, {5, 60}));
+    cases.push_back(FrameCase{
+        "a beam sliding fast along the floor into the ramp's foot, 0.1 s frames", kSlow, 5}
+                        .beam({4, 6}, {10, 6})
+                        .moving(0, {40, 0}));
+    cases.push_back(
+        FrameCase{"an upright beam over the ramp's peak, 60 frames a second", kFrameTime, 120}
+            .beam(kUprightOverRampPeak.start, kUprightOverRampPeak.end)
+            .beam(resting.start, resting.end));
+    cases.push_back(FrameCase{"a beam at 80 units/s, 60 frames a second", kFrameTime, 40}
+                        .beam({20, 25}, {26, 25})
+                        .moving(0, {80, -20}));
+
+    // Springs stiff for their beam: very short beams at 60 frames a second.
+    for (float length : {0.05f, 0.2f, 0.5f, 1.0f}) {
+        cases.push_back(shortBeamOnASpring(length));
+    }
+    return cases;
+}
+
+FrameCase shortBeamOnASpring(float length) {
+    char what[96];
+    std::snprintf(what, sizeof what, "a %g-long beam on a spring at its edge, 60 frames a second",
+                  double(length));
+    const float half = 0.5f * length;
+    return FrameCase{what, kFrameTime, 150}
+        .beam({4, 25}, {14, 25})
+        .beam({16 - half, 25}, {16 + half, 25})
+        .spring(0, {13.5f, 25}, 1, {16, 25.9f});
 }
 
 } // namespace Scenes

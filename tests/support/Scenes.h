@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace Scenes {
@@ -102,5 +104,58 @@ std::vector<PlayerEvent> ordinarySession();
 // the air; except the beams at the places listed in deep, sunk more than a unit (their pass ends
 // the step).
 void sinkRow(Scene& scene, int count, const std::vector<int>& deep);
+
+// The sub-step table: machines made with the game's own tools (beams, springs between world
+// points on two beams, engines at world points), then set moving, and run in frames of one
+// length. Springs are made relaxed; a beam's shift, applied after the springs are made, stretches
+// them.
+struct MachineSpring {
+    int a; // beam, by creation order
+    Vec2 atA;
+    int b;
+    Vec2 atB;
+};
+struct MachineEngine {
+    int beam;
+    Vec2 at;
+};
+struct BeamStart {
+    Vec2 velocity; // world units per second
+    float spin;    // radians per second, counter-clockwise
+    Vec2 shift;    // moved by this after the springs are made
+};
+struct FrameCase {
+    FrameCase(std::string what_, float frame_, int frames_)
+        : what(std::move(what_)), frame(frame_), frames(frames_) {}
+
+    std::string what;
+    float frame; // seconds
+    int frames;
+    std::vector<BeamLine> beams;
+    std::vector<MachineSpring> springs;
+    std::vector<MachineEngine> engines;
+    std::vector<BeamStart> starts; // by beam; beams past its end start at rest
+    bool gravity = true;
+    int grabbed = -1; // the beam the player pulls, or -1
+    Vec2 grab;        // where, in world units, before any shift
+    Vec2 pointer;     // where the pointer pulls it to
+
+    FrameCase& beam(const Vec2& start, const Vec2& end);
+    FrameCase& spring(int a, const Vec2& atA, int b, const Vec2& atB);
+    FrameCase& engine(int onBeam, const Vec2& at);
+    FrameCase& moving(int onBeam, const Vec2& velocity, float spin = 0.0f);
+    FrameCase& shifted(int onBeam, const Vec2& by);
+    FrameCase& withoutGravity();
+    FrameCase& pulled(int onBeam, const Vec2& at, const Vec2& to);
+};
+
+// Light and heavy beams on springs, engines, the player's pull, fast spins and hard contacts with
+// the ground, in long frames and at 60 frames a second: each case something that moves far in a
+// frame, or a spring stiff for its beam.
+std::vector<FrameCase> subStepCases();
+
+// A very short beam hung from a heavier beam by a spring anchored at the short beam's edge, at 60
+// frames a second: a spring's time scale sqrt(m / k) for the short beam's length (0.01 to 1).
+FrameCase shortBeamOnASpring(float length);
 
 } // namespace Scenes
