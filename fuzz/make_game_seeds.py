@@ -114,7 +114,7 @@ def sessions():
     stalls.frames(5).stall(1).frames(5).stall(60).frames(5)
     yield "stalls", stalls
 
-    # R (not in the design): a machine started, rewound while running, paused and edited, started
+    # R (added to the game's keys): a machine started, rewound while running, paused and edited, started
     # again, rewound while finished and after Return.
     rewind = Session().drag(LEFT, (4, 10), (14, 10)).drag(LEFT, (5, 16), (13, 17))
     rewind.drag(RIGHT, (9, 10), (9, 16)).move(6, 10).key("b").raw_key(R).frames(2)

@@ -1,5 +1,5 @@
-// The program's options: fulcrix --score FILE and fulcrix --help. Not part of the design, which
-// has no command-line options: the plain fulcrix, with no arguments, never comes here.
+// The program's options: fulcrix --score FILE and fulcrix --help, added to a game that had none:
+// the plain fulcrix, with no arguments, never comes here.
 //
 // --score runs a machine file without a window, without SDL and without a display: the game's own
 // update in steps of exactly 1/60 s from the machine's start, until the goal test passes or 120 s

@@ -1,11 +1,11 @@
 // The rewind: the machine kept at every start and rebuilt by R, in memory and in machine.txt.
 //
-// Not part of the design, which leaves R unused and keeps nothing between sessions: a game that is
-// never sent R runs exactly as designed. Keeping a machine only reads the game; a failed write of
-// the file logs one line and changes nothing. A rebuilt machine is the kept one bit for bit: the
-// same outlines, masses, states, springs and engines, in the same order; started again unchanged,
-// it starts from the kept states, whatever the paused frames in between pushed, so that from the
-// same frame times it runs exactly as it did from its start (doc/machine-file.md).
+// An addition to a game whose keys left R unused and which kept nothing between sessions: a game
+// that is never sent R runs exactly as it did before. Keeping a machine only reads the game; a
+// failed write of the file logs one line and changes nothing. A rebuilt machine is the kept one bit
+// for bit: the same outlines, masses, states, springs and engines, in the same order; started again
+// unchanged, it starts from the kept states, whatever the paused frames in between pushed, so that
+// from the same frame times it runs exactly as it did from its start (doc/machine-file.md).
 #include "game/Fulcrix.h"
 
 #include "game/MachineFile.h"

@@ -1,4 +1,4 @@
-// The process entry point. With no arguments the program plays, as designed, and reads only
+// The process entry point. With no arguments the program plays, as it always has, and reads only
 // config.cfg; an option (--score FILE, --help: game/CommandLine.h) runs without a window.
 #include "game/CommandLine.h"
 #include "game/Fulcrix.h"

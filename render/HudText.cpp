@@ -29,7 +29,7 @@ const HelpLine kHelpLines[] = {
     {"Return - clear, B - place engine, LMB - Drag or create beam,", 50.0f},
     {"RMB - Attach spring", 48.0f},
 };
-// Not in the design: one more line, two units below the last one, as the lines above it are.
+// The line for R, added below the four: two units lower, as the lines above it are.
 const HelpLine kRewindHelpLine = {"R - rewind to the last start", 46.0f};
 
 // A stream with the default settings and the classic "C" locale.

@@ -2,6 +2,7 @@
 // line ends, the limits, and the atomic write.
 #include "RewindSupport.h"
 
+#include "support/MachineFiles.h"
 #include "support/TestProcess.h"
 
 #include <cfloat>
@@ -100,6 +101,14 @@ TEST(MachineFile, TheTextOfAMachine) {
               "engine 0 0 0 -400 3.1415927 1\n"
               "spring 0 1 900 4 3 1 0 1 0\n"
               "end\n");
+}
+
+TEST(MachineFile, TheFileOfTheTestsIsTheGamesMachine) {
+    Machine read;
+    MachineError error;
+    ASSERT_TRUE(readMachineText(kFallingIntoGoal, read, error))
+        << describeMachineError("kFallingIntoGoal", error);
+    expectSameMachine(read, fallingIntoGoal());
 }
 
 TEST(MachineFile, EveryFloatReadsBackBitForBit) {

@@ -204,7 +204,7 @@ TEST_F(RewindTest, TheKeptFileCarriesTheMachineIntoTheNextSession) {
         EXPECT_EQ(readFile(game.mMachineFile), writeMachineText(*session.game.mKept));
     }
 
-    // The next session starts empty, as designed; R brings back the last session's machine.
+    // The next session starts empty, as always; R brings back the last session's machine.
     GameSession next;
     next.game.mMachineFile = game.mMachineFile;
     EXPECT_TRUE(next.game.mBeams.empty());

@@ -1,7 +1,8 @@
-// The real program's options (not in the design; issue 17), run with no X display at all:
+// The real program's options (issue 17), run with no X display at all:
 // fulcrix --score FILE prints the score and the time, or that the goal was not reached, or one
 // line about a bad file; --help and a wrong option print the usage. None opens a window, and none
 // writes a file in the directory it runs in: no log.txt, no machine.txt.
+#include "support/MachineFiles.h"
 #include "support/TestProcess.h"
 
 #include <gtest/gtest.h>
@@ -46,18 +47,6 @@ void expectOnly(const TempDir& directory, const std::vector<std::string>& names)
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, names);
 }
-
-const char* const kFallingIntoGoal = "Fulcrix machine 1\n"
-                                     "weight 14\n"
-                                     "cost 156\n"
-                                     "beams 2\n"
-                                     "springs 1\n"
-                                     "engines 1\n"
-                                     "beam 0 8 49 33 0 0 0 0 -4 -1 -4 1 4 1 4 -1\n"
-                                     "beam 1 6 49 36 0 0 0 0 -3 -1 -3 1 3 1 3 -1\n"
-                                     "engine 0 0 0 -400 3.1415927 1\n"
-                                     "spring 0 1 900 4 3 1 0 1 0\n"
-                                     "end\n";
 
 TEST(ScoreProgram, ScoresAFileWithoutADisplayAndWritesNoFile) {
     TempDir dir;

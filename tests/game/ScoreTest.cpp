@@ -168,12 +168,12 @@ TEST(Score, HelpListsTheOptionsAndTheKeysAndAnUnknownOptionIsRefused) {
 
 namespace {
 
-TEST(RewindHelpLine, BelowTheDesignedOnesInTheirStyle) {
+TEST(RewindHelpLine, BelowTheFourHelpLinesInTheirStyle) {
     const HudText line = rewindHelpText();
     EXPECT_EQ(line.text, "R - rewind to the last start");
     EXPECT_EQ(line.x, 0.0f);
     EXPECT_EQ(line.y, 46.0f);
-    // The designed texts are as they were: the help line is not among them.
+    // The four help lines and the other texts are as they were: the line is not among them.
     for (const HudText& text : hudTexts(1, 2, 3, true, false)) {
         EXPECT_NE(text.text, line.text);
     }

@@ -1,4 +1,4 @@
-// R in the real program, played under Xvfb as a person would (not in the design; issue 17):
+// R in the real program, played under Xvfb as a person would (issue 17):
 // - a machine is drawn, started and left to fall; R brings it back, and the build zone shows the
 //   very pixels it showed before the start;
 // - the score banner of a windowed run of a machine file is the score that fulcrix --score prints
@@ -6,6 +6,7 @@
 //
 // Input goes through xdotool, screenshots through ImageMagick's import, text through tesseract.
 #include "RunFiles.h"
+#include "support/MachineFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -209,19 +210,7 @@ std::string readBanner(const Game& game) {
 }
 
 TEST(RewindPlay, TheBannerOfAWindowedRunIsTheScoreOfFulcrixScore) {
-    // Two beams over the goal zone, an engine and a spring: weight 14, cost 156.
-    const std::string machine = "Fulcrix machine 1\n"
-                                "weight 14\n"
-                                "cost 156\n"
-                                "beams 2\n"
-                                "springs 1\n"
-                                "engines 1\n"
-                                "beam 0 8 49 33 0 0 0 0 -4 -1 -4 1 4 1 4 -1\n"
-                                "beam 1 6 49 36 0 0 0 0 -3 -1 -3 1 3 1 3 -1\n"
-                                "engine 0 0 0 -400 3.1415927 1\n"
-                                "spring 0 1 900 4 3 1 0 1 0\n"
-                                "end\n";
-    Game game(machine);
+    Game game(kFallingIntoGoal);
     const std::string scored =
         output("cd '" + game.dir.path() +
                "' && env -u DISPLAY " FULCRIX_RUN_DIR "/fulcrix --score machine.txt");
