@@ -5,7 +5,7 @@
 // window or far outside it, and updates: ordinary frames of 0 to 0.1 s and stalls of up to a
 // minute. After every event the game's invariants must hold:
 // - the weight is exactly the sum of the beams' masses in creation order;
-// - the cost never falls, except to 0 when the world is cleared;
+// - the cost never falls, except to 0 when the world is cleared and to the kept machine's at R;
 // - the world lists exactly the game's beams, ground pieces, springs and engines, each once and
 //   in the game's order;
 // - a drag or a spring in progress refers to a live beam, and so does every spring and engine;
@@ -261,6 +261,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Fulcrix game;
     game.createLevel(); // what init does apart from the presentation
+    // R rewinds to the machine kept in memory; no file is written.
+    game.mMachineFile.clear();
     Watch watch;
     checkInvariants(game, watch, true);
 
@@ -273,6 +275,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                 : input.ConsumeIntegral<std::int32_t>();
             cleared = key == Key::kReturn;
             game.keyDown(nullptr, key);
+            if (key == Key::kR) {
+                watch.cost = game.mCost; // R rebuilds the kept machine, with its own cost
+            }
             trace(game, "key", key);
             break;
         }

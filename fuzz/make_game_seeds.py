@@ -13,6 +13,7 @@ from pathlib import Path
 WIDTH, HEIGHT = 800, 600  # the window the sessions play in
 KEYS = {"escape": 0, "return": 1, "space": 2, "b": 3, "g": 4, "delete": 5}
 LEFT, RIGHT = 1, 3
+R = 114  # the rewind key's SDL symbol
 
 
 class Session:
@@ -39,6 +40,12 @@ class Session:
         self.integer(0, 0, 6)
         self.integer(1, 0, 1)
         self.integer(KEYS[name], 0, 5)
+        return self
+
+    def raw_key(self, symbol):  # a key by its SDL symbol, not one of KEYS
+        self.integer(0, 0, 6)
+        self.integer(0, 0, 1)
+        self.integer(symbol, -(2**31), 2**31 - 1)
         return self
 
     def move(self, x, y):
@@ -106,6 +113,15 @@ def sessions():
     stalls.move(10, 12).button(True, LEFT, 10, 12).move(60, 20).key("space")
     stalls.frames(5).stall(1).frames(5).stall(60).frames(5)
     yield "stalls", stalls
+
+    # R (added to the game's keys): a machine started, rewound while running, paused and edited, started
+    # again, rewound while finished and after Return.
+    rewind = Session().drag(LEFT, (4, 10), (14, 10)).drag(LEFT, (5, 16), (13, 17))
+    rewind.drag(RIGHT, (9, 10), (9, 16)).move(6, 10).key("b").raw_key(R).frames(2)
+    rewind.key("space").frames(40).raw_key(R).frames(3).key("space").frames(20).key("space")
+    rewind.drag(LEFT, (3, 28), (8, 28)).key("space").frames(10).key("return").frames(2)
+    rewind.raw_key(R).frames(2).key("space").stall(60).raw_key(R).frames(2)
+    yield "rewind", rewind
 
 
 def main():

@@ -9,12 +9,15 @@
 // operations change them.
 #pragma once
 
+#include "game/Machine.h"
 #include "kernel/AppState.h"
 #include "physics/Polygon.h"
 #include "physics/Vec2.h"
 
 #include <cstdint>
 #include <list>
+#include <optional>
+#include <string>
 
 class FTGLTextureFont;
 class PhysicsSystem;
@@ -78,6 +81,15 @@ public:
     // inverse mass and inverse inertia.
     static constexpr float kMinBeamLength = 0.01f;
 
+    // Rewind (Rewind.cpp). keepMachine, at Space from Editing to Running, keeps the machine as it
+    // stands in mKept and writes it to mMachineFile; rewind, the R key, rebuilds mKept, or before
+    // any start the file's machine, in Editing. machineNow reads the game, buildMachine clears the
+    // world as Return does and builds a machine that readMachineText would accept.
+    Machine machineNow() const;
+    void keepMachine();
+    void rewind();
+    void buildMachine(const Machine& machine);
+
     // The drawing side (render/).
     void initPresentation(SDLKernel* kernel);
     void drawHud();
@@ -114,6 +126,14 @@ public:
     std::uint32_t mEngineTexture;
     float mWeight;
     float mCost;
+
+    // The machine last started, once there is one (Rewind.cpp).
+    std::optional<Machine> mKept;
+    // R has rebuilt mKept and the simulation has not started since.
+    bool mRewound = false;
+    // Where the machine is kept between sessions, relative to the run directory; empty: only in
+    // memory (fulcrix --score, the fuzzers).
+    std::string mMachineFile = "machine.txt";
 
     // The window's size in pixels, copied from the kernel by init; maps mouse pixels to the world.
     static std::uint32_t sScreenWidth;

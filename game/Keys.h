@@ -8,6 +8,7 @@ constexpr int kEscape = 27;
 constexpr int kSpace = 32;
 constexpr int kB = 98;
 constexpr int kG = 103;
+constexpr int kR = 114; // rewind: added; the other keys leave R unused
 constexpr int kDelete = 127;
 } // namespace Key
 

@@ -57,7 +57,13 @@ void Fulcrix::keyDown(SDLKernel* kernel, int key) {
         clearWorld();
         break;
     case Key::kSpace:
+        if (mPaused && !mFinished) {
+            keepMachine(); // Editing to Running: the machine as it starts (Rewind.cpp)
+        }
         mPaused = !mPaused;
+        break;
+    case Key::kR:
+        rewind();
         break;
     default:
         break;

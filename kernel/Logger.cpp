@@ -8,6 +8,8 @@
 namespace {
 
 const char* const sLogFileName = "log.txt";
+// Set by writeNothing before the log is created.
+bool sWriteNothing = false;
 
 // Significant digits of a stamp, as a default output stream prints a number.
 const int sStampPrecision = 6;
@@ -24,7 +26,14 @@ Logger& Logger::instance() {
 }
 
 // The file opens (truncated) before the timer starts: mFile is declared before mTimer.
-Logger::Logger() : mFile(sLogFileName, std::ios::out | std::ios::trunc), mTimer(new Timer) {}
+Logger::Logger()
+    : mFile(sWriteNothing ? std::ofstream()
+                          : std::ofstream(sLogFileName, std::ios::out | std::ios::trunc)),
+      mTimer(new Timer) {}
+
+void Logger::writeNothing() {
+    sWriteNothing = true;
+}
 
 Logger::~Logger() {
     delete mTimer;

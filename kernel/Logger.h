@@ -13,6 +13,9 @@ class Timer;
 class Logger {
 public:
     static Logger& instance();
+    // Before the first instance call: no log.txt is opened or truncated, and every write does
+    // nothing (fulcrix --score, which runs beside a player's files and must not touch them).
+    static void writeNothing();
 
     // Appends "[<seconds>] <message>" and a line end, then flushes.
     void write(const std::string& message);

@@ -1,9 +1,18 @@
-// The process entry point. Its arguments are ignored; the program reads only config.cfg.
+// The process entry point. With no arguments the program plays, as it always has, and reads only
+// config.cfg; an option (--score FILE, --help: game/CommandLine.h) runs without a window.
+#include "game/CommandLine.h"
 #include "game/Fulcrix.h"
 #include "kernel/EntryGuard.h"
 #include "kernel/SDLKernel.h"
 
-int main() {
+#include <iostream>
+
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        int status = 0;
+        guardedMain([&] { status = runCommandLine(argc, argv, std::cout, std::cerr); });
+        return status;
+    }
     return guardedMain([] {
         AppState& state = Fulcrix::instance();
         SDLKernel* kernel = new SDLKernel(&state);

@@ -34,6 +34,7 @@ void Fulcrix::drawHud() {
     for (const HudText& text : hudTexts(mWeight, mCost, mTime, mPaused, mFinished)) {
         drawText(mFont, text);
     }
+    drawText(mFont, rewindHelpText());
     glDisable(GL_TEXTURE_2D);
 }
 

@@ -29,6 +29,8 @@ const HelpLine kHelpLines[] = {
     {"Return - clear, B - place engine, LMB - Drag or create beam,", 50.0f},
     {"RMB - Attach spring", 48.0f},
 };
+// The line for R, added below the four: two units lower, as the lines above it are.
+const HelpLine kRewindHelpLine = {"R - rewind to the last start", 46.0f};
 
 // A stream with the default settings and the classic "C" locale.
 std::ostringstream textStream() {
@@ -96,4 +98,8 @@ HudText scoreText(float score) {
     std::ostringstream banner = textStream();
     banner << "Score: " << formatScore(score) << " -- Press Return to restart!";
     return centred(built(banner), kScoreY);
+}
+
+HudText rewindHelpText() {
+    return HudText{kRewindHelpLine.text, kHelpX, kRewindHelpLine.y};
 }

@@ -37,3 +37,7 @@ std::vector<HudText> hudTexts(float weight, float cost, float time, bool paused,
 
 // The banner drawScore shows once a run has finished, for the given score.
 HudText scoreText(float score);
+
+// The help line for R, an addition: drawn after the four help lines, below them, in their style,
+// in every state.
+HudText rewindHelpText();

@@ -220,5 +220,30 @@ check "XDG_DATA_HOME: default config.cfg in place of a dangling link" \
     cmp -s "$XDG_DATA_HOME/fulcrix/config.cfg" "$root1/$data_rel/config.cfg"
 check "XDG_DATA_HOME: log.txt written there" grep -q "Closing SDL." "$XDG_DATA_HOME/fulcrix/log.txt"
 
+# The options (issue 17) run where the caller is, with the caller's paths, with no display and
+# without making or touching a run directory.
+machines="$scratch/my machines"
+mkdir -p "$machines"
+cat >"$machines/machine.txt" <<'EOF'
+Fulcrix machine 1
+weight 14
+cost 156
+beams 2
+springs 1
+engines 1
+beam 0 8 49 33 0 0 0 0 -4 -1 -4 1 4 1 4 -1
+beam 1 6 49 36 0 0 0 0 -3 -1 -3 1 3 1 3 -1
+engine 0 0 0 -400 3.1415927 1
+spring 0 1 900 4 3 1 0 1 0
+end
+EOF
+export XDG_DATA_HOME="$scratch/xdg untouched"
+scored=$(cd "$machines" && env -u DISPLAY "$root1/$launcher_rel" --score machine.txt) ||
+    fail "launcher --score: status $?"
+check "launcher --score: the score and the time" [ "$scored" = "$(printf 'Score: 125.641\nTime: 1.25')" ]
+check "launcher --help: the keys" sh -c "env -u DISPLAY '$root1/$launcher_rel' --help | grep -q '^  R '"
+check "launcher options: no run directory made" [ ! -e "$XDG_DATA_HOME" ]
+check "launcher options: nothing written beside the file" [ "$(ls "$machines")" = machine.txt ]
+
 [ $failures -eq 0 ] || die "$failures check(s) failed"
 echo "install test passed"

@@ -52,6 +52,7 @@ FTGLTextureFont* TextWidths::sFont = nullptr;
 
 std::vector<HudText> everyText(float weight, float cost, float time, float score) {
     std::vector<HudText> texts = hudTexts(weight, cost, time, true, false);
+    texts.push_back(rewindHelpText()); // the help line for R, added below the four
     texts.push_back(scoreText(score));
     return texts;
 }
