@@ -306,8 +306,8 @@ TEST(SubSteps, OrdinaryFramesAreOneStep) {
     EXPECT_GT(running, 400);
 }
 
-// Very short beams on a spring at 60 frames a second. The design's single step is stable only
-// while w h < 2; for a beam 0.1 long or shorter, hung at its edge, w is 127 to 600 per second, and
+// Very short beams on a spring at 60 frames a second. One step a frame is stable only
+// while w h < 2; for a beam 0.1 long or shorter, hung at its edge, w is 127 to 385 per second, and
 // one step a frame swings it ever wider until it leaves the world. The sub-steps resolve the
 // spring: the short beam stays on it, inside the level.
 TEST(SubSteps, VeryShortBeamsOnASpringStayOnItAtSixtyFramesASecond) {
