@@ -15,33 +15,6 @@
 
 namespace {
 
-// Replays a player's session through the game's input operations.
-void play(GameSession& t, const std::vector<Scenes::PlayerEvent>& events,
-          void (*afterFrame)(const Fulcrix&, void*) = nullptr, void* context = nullptr) {
-    for (const Scenes::PlayerEvent& e : events) {
-        switch (e.kind) {
-        case Scenes::PlayerEvent::kMove:
-            t.moveTo(e.at);
-            break;
-        case Scenes::PlayerEvent::kPress:
-            t.press(unsigned(e.code), e.at);
-            break;
-        case Scenes::PlayerEvent::kRelease:
-            t.release(unsigned(e.code), e.at);
-            break;
-        case Scenes::PlayerEvent::kKey:
-            t.key(e.code);
-            break;
-        case Scenes::PlayerEvent::kFrame:
-            t.game.update(nullptr, e.dt);
-            if (afterFrame) {
-                afterFrame(t.game, context);
-            }
-            break;
-        }
-    }
-}
-
 // FNV-1a over the bits of every beam's state, the time and the totals after each frame.
 struct Digest {
     std::uint64_t hash = 14695981039346656037ull;
@@ -57,8 +30,8 @@ struct Digest {
         add(v.x);
         add(v.y);
     }
-    static void afterFrame(const Fulcrix& game, void* self) {
-        Digest& d = *static_cast<Digest*>(self);
+    void afterFrame(const Fulcrix& game) {
+        Digest& d = *this;
         for (const Physics::Body* beam : game.mBeams) {
             const Physics::BodyState& s = beam->mCurrent;
             d.add(s.position);
@@ -80,7 +53,8 @@ constexpr std::uint64_t kOrdinarySessionDigest = 0x5708db37d1b94762ull;
 
 TEST_F(GameTest, OrdinaryFramesGiveTheStatesOfOneStepPerFrame) {
     Digest digest;
-    play(*this, Scenes::ordinarySession(), &Digest::afterFrame, &digest);
+    replay(*this, Scenes::ordinarySession(), nullptr,
+           [&digest](const Fulcrix& game) { digest.afterFrame(game); });
     EXPECT_EQ(game.mBeams.size(), 4u);
     EXPECT_EQ(game.mSprings.size(), 1u);
     EXPECT_EQ(game.mEngines.size(), 2u);

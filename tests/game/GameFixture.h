@@ -7,11 +7,14 @@
 
 #include "game/Fulcrix.h"
 #include "game/Keys.h"
+#include "support/Scenes.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace Physics {
 class Body;
@@ -62,6 +65,38 @@ struct GameSession {
 };
 
 class GameTest : public ::testing::Test, public GameSession {};
+
+// Replays a player's session through the game's input operations. Around each frame's update,
+// beforeFrame(game, dt) and afterFrame(game), where given.
+inline void replay(GameSession& t, const std::vector<Scenes::PlayerEvent>& events,
+                   const std::function<void(Fulcrix&, float)>& beforeFrame = nullptr,
+                   const std::function<void(const Fulcrix&)>& afterFrame = nullptr) {
+    for (const Scenes::PlayerEvent& e : events) {
+        switch (e.kind) {
+        case Scenes::PlayerEvent::kMove:
+            t.moveTo(e.at);
+            break;
+        case Scenes::PlayerEvent::kPress:
+            t.press(unsigned(e.code), e.at);
+            break;
+        case Scenes::PlayerEvent::kRelease:
+            t.release(unsigned(e.code), e.at);
+            break;
+        case Scenes::PlayerEvent::kKey:
+            t.key(e.code);
+            break;
+        case Scenes::PlayerEvent::kFrame:
+            if (beforeFrame) {
+                beforeFrame(t.game, e.dt);
+            }
+            t.game.update(nullptr, e.dt);
+            if (afterFrame) {
+                afterFrame(t.game);
+            }
+            break;
+        }
+    }
+}
 
 // The lines of log.txt in the working directory so far.
 int countLogLines(const std::string& text);

@@ -266,43 +266,27 @@ TEST(SubSteps, AnEmptyWorldAndAWorldAtRestTakeOneStep) {
 TEST(SubSteps, OrdinaryFramesAreOneStep) {
     GameSession t;
     int running = 0;
-    for (const Scenes::PlayerEvent& e : Scenes::ordinarySession()) {
-        switch (e.kind) {
-        case Scenes::PlayerEvent::kMove:
-            t.moveTo(e.at);
-            break;
-        case Scenes::PlayerEvent::kPress:
-            t.press(unsigned(e.code), e.at);
-            break;
-        case Scenes::PlayerEvent::kRelease:
-            t.release(unsigned(e.code), e.at);
-            break;
-        case Scenes::PlayerEvent::kKey:
-            t.key(e.code);
-            break;
-        case Scenes::PlayerEvent::kFrame:
-            if (!t.game.mPaused) {
-                // As update does before it steps: the pull is in the accumulators.
-                Physics::Body* dragged = t.game.mDragBody;
-                const Vec2 force = dragged ? dragged->mForce : Vec2();
-                const float torque = dragged ? dragged->mTorque : 0.0f;
-                if (dragged) {
-                    t.game.applyDragForce();
-                }
-                EXPECT_EQ(subStepsFor(*t.game.mPhysics, t.game.mSprings, t.game.mEngines, e.dt,
-                                      maxTravelPerStep(t.game.mBeamWidth)),
-                          1)
-                    << "running frame " << running;
-                if (dragged) {
-                    dragged->mForce = force;
-                    dragged->mTorque = torque;
-                }
-                ++running;
-            }
-            t.game.update(nullptr, e.dt);
-            break;
+    replay(t, Scenes::ordinarySession(), [&running](Fulcrix& game, float dt) {
+        if (game.mPaused) {
+            return;
         }
-    }
+        // As update does before it steps: the pull is in the accumulators.
+        Physics::Body* dragged = game.mDragBody;
+        const Vec2 force = dragged ? dragged->mForce : Vec2();
+        const float torque = dragged ? dragged->mTorque : 0.0f;
+        if (dragged) {
+            game.applyDragForce();
+        }
+        EXPECT_EQ(subStepsFor(*game.mPhysics, game.mSprings, game.mEngines, dt,
+                              maxTravelPerStep(game.mBeamWidth)),
+                  1)
+            << "running frame " << running;
+        if (dragged) {
+            dragged->mForce = force;
+            dragged->mTorque = torque;
+        }
+        ++running;
+    });
     EXPECT_GT(running, 400);
 }
 
