@@ -4,6 +4,7 @@
 //
 // Input goes through xdotool, screenshots through ImageMagick's import, text through tesseract.
 #include "RunFiles.h"
+#include "WindowShot.h"
 
 #include <gtest/gtest.h>
 
@@ -18,53 +19,10 @@
 
 namespace {
 
+using namespace WindowShot;
+
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-
-// Runs a shell command and returns its standard output.
-std::string output(const std::string& command) {
-    std::string text;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) {
-        return text;
-    }
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe.get())) {
-        text += buffer;
-    }
-    return text;
-}
-
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-
-    // The colour at a world point of the 60 by 60 world shown over the window.
-    unsigned long at(float x, float y) const {
-        const int column = int(x * width / 60), row = int(height - y * height / 60);
-        const unsigned char* p = &rgb[(std::size_t(row) * width + column) * 3];
-        return (unsigned long)p[0] << 16 | p[1] << 8 | p[2];
-    }
-};
-
-// The window as the screen shows it, through a binary PPM.
-Shot screenshot(const std::string& window, const std::string& path) {
-    Shot shot;
-    if (std::system(("import -window " + window + " -depth 8 ppm:" + path).c_str()) != 0) {
-        return shot;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int maxValue = 0;
-    in >> magic >> shot.width >> shot.height >> maxValue;
-    in.get();
-    if (magic != "P6" || maxValue != 255) {
-        return Shot{};
-    }
-    shot.rgb.resize(std::size_t(shot.width) * shot.height * 3);
-    in.read(reinterpret_cast<char*>(shot.rgb.data()), std::streamsize(shot.rgb.size()));
-    return shot;
-}
 
 // The status line as tesseract reads it: cut out of the screenshot, enlarged, and turned into
 // black text on white (the text is white, the floor behind it is not). Tesseract reads 0 as O at
@@ -84,19 +42,6 @@ std::string readStatusLine(const std::string& shotPath, const std::string& dir) 
     }
     return text;
 }
-
-template <typename Condition> bool waitUntil(Condition condition, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return condition();
-}
-
-constexpr unsigned long kSky = 0x8080ff;
 
 TEST(Play, DrawABeamRunAndQuit) {
     TempDir dir;

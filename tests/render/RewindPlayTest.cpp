@@ -6,6 +6,7 @@
 //
 // Input goes through xdotool, screenshots through ImageMagick's import, text through tesseract.
 #include "RunFiles.h"
+#include "WindowShot.h"
 #include "support/MachineFiles.h"
 
 #include <gtest/gtest.h>
@@ -20,72 +21,10 @@
 
 namespace {
 
+using namespace WindowShot;
+
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-constexpr unsigned long kSky = 0x8080ff;
-
-std::string output(const std::string& command) {
-    std::string text;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) {
-        return text;
-    }
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe.get())) {
-        text += buffer;
-    }
-    return text;
-}
-
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-
-    int column(float x) const { return int(x * width / 60); }
-    int row(float y) const { return int(height - y * height / 60); }
-    unsigned long at(float x, float y) const {
-        const unsigned char* p = &rgb[(std::size_t(row(y)) * width + column(x)) * 3];
-        return (unsigned long)p[0] << 16 | p[1] << 8 | p[2];
-    }
-    // The pixels of the world rectangle [x0, x1] by [y0, y1], row by row.
-    std::vector<unsigned char> region(float x0, float y0, float x1, float y1) const {
-        std::vector<unsigned char> pixels;
-        for (int r = row(y1); r < row(y0); ++r) {
-            const unsigned char* p = &rgb[(std::size_t(r) * width + column(x0)) * 3];
-            pixels.insert(pixels.end(), p, p + std::size_t(column(x1) - column(x0)) * 3);
-        }
-        return pixels;
-    }
-};
-
-Shot screenshot(const std::string& window, const std::string& path) {
-    Shot shot;
-    if (std::system(("import -window " + window + " -depth 8 ppm:" + path).c_str()) != 0) {
-        return shot;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int maxValue = 0;
-    in >> magic >> shot.width >> shot.height >> maxValue;
-    in.get();
-    if (magic != "P6" || maxValue != 255) {
-        return Shot{};
-    }
-    shot.rgb.resize(std::size_t(shot.width) * shot.height * 3);
-    in.read(reinterpret_cast<char*>(shot.rgb.data()), std::streamsize(shot.rgb.size()));
-    return shot;
-}
-
-template <typename Condition> bool waitUntil(Condition condition, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return condition();
-}
 
 // The game in a run directory of its own, its window found and showing its first frame.
 struct Game {
