@@ -2,9 +2,9 @@
 // ways a player or a broken install breaks them, keys typed into a box that does not take them,
 // and the window closed in the middle of a drag. Each case starts the real program in a folder
 // of its own under the test's Xvfb, answers every box the way the player in the case does, plays
-// a little once the game runs, and compares what happened with the README's table "What happens
-// with broken files": the boxes in order (each with the log's last line while it showed), the
-// window's size, the exit status and the log's last line. No case may crash or hang.
+// a little once the game runs, and compares what happened with the table "What happens with broken
+// files" in doc/troubleshooting.md: the boxes in order (each with the log's last line while it
+// showed), the window's size, the exit status and the log's last line. No case may crash or hang.
 #include "MapWatch.h"
 #include "render/RunFiles.h"
 #include "support/LogFile.h"
