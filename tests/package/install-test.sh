@@ -3,23 +3,33 @@
 # the installed launcher starts the game with a fresh HOME on the X display of with-xvfb.
 #
 # Checks: the package's name, section and dependencies; the installed files (launcher, program,
-# run files, desktop entry, icons of the right sizes, manual page, copyright notes, changelog); the
+# run files, desktop entry, icons of the right sizes and the scalable one drawing the same icon,
+# manual page, copyright notes, changelog); the AppStream metainfo, valid and true to the package
+# (its launchable, binary, newest release and screenshot); the
 # first start's per-user run directory (copied config.cfg, links to the images and font, log.txt
 # written there, the window "Fulcrix"); a second start from a moved installation, which keeps the
 # player's edited config.cfg and own image and link, and re-points the old and dangling links;
 # XDG_DATA_HOME choosing the run directory, where a dangling config.cfg gets the default; the menu
 # entry of cmake --install under a prefix with a space. Every path here has a space in it.
 #
-# Usage: install-test.sh BUILD_DIR   (with DISPLAY set; the build must be complete)
+# Usage: install-test.sh BUILD_DIR SOURCE_DIR   (with DISPLAY set; the build must be complete)
 set -euo pipefail
 
 build=$1
+source_dir=$2
 launcher_rel=usr/games/fulcrix
 program_rel=usr/lib/games/fulcrix/fulcrix
 data_rel=usr/share/games/fulcrix
 run_files=(config.cfg beam.png spring.png spinner.png ground.png font.ttf)
 linked_files=(beam.png spring.png spinner.png ground.png font.ttf)
 required_depends=(libsdl1.2debian libgl1 libgl1-mesa-dri libdevil1c2 libftgl2 libx11-6 libstdc++6)
+icon_sizes=(48 64 128 256) # the sizes software centres and menus ask for, besides the scalable one
+metainfo_rel=usr/share/metainfo/org.example.fulcrix.metainfo.xml
+# The scalable icon rendered at 256 pixels against the 256-pixel icon: root-mean-square difference
+# of the channels, 0 to 1. The two drawings differ in the paint's noise and the pixel grid's
+# rounding (0.046 with librsvg 2.54); the icon without its toothed rim is 0.085 away, mirrored top
+# to bottom 0.27, a plain square of sky 0.28.
+svg_icon_max_difference=0.065
 window_wait_tenths=300 # upper bounds of the polls below, in tenths of a second
 exit_wait_tenths=150
 
@@ -89,13 +99,53 @@ desktop=$root1/usr/share/applications/fulcrix.desktop
 check "desktop entry is valid" desktop-file-validate "$desktop"
 check "desktop entry starts the installed launcher" grep -qx "Exec=/$launcher_rel" "$desktop"
 check "desktop entry names the icon" grep -qx "Icon=fulcrix" "$desktop"
-icons=("$root1"/usr/share/icons/hicolor/*/apps/fulcrix.png)
+hicolor=$root1/usr/share/icons/hicolor
+icons=("$hicolor"/*/apps/fulcrix.png)
 [ -f "${icons[0]}" ] || fail "no icon under share/icons/hicolor"
 for icon in "${icons[@]}"; do
     size=$(basename "$(dirname "$(dirname "$icon")")")
     actual=$(identify -format '%wx%h' "$icon" 2>/dev/null) || actual="not a picture"
     [ "$actual" = "$size" ] || fail "icon $size is $actual"
 done
+for size in "${icon_sizes[@]}"; do
+    check "icon of ${size} pixels" [ -f "$hicolor/${size}x${size}/apps/fulcrix.png" ]
+done
+svg_icon=$hicolor/scalable/apps/fulcrix.svg
+if rsvg-convert -w 256 -h 256 -o "$scratch/svg-icon.png" "$svg_icon"; then
+    # compare prints "ABSOLUTE (NORMALISED)" and exits with 1 when the pictures differ at all.
+    difference=$(compare -metric RMSE "$hicolor/256x256/apps/fulcrix.png" "$scratch/svg-icon.png" \
+        null: 2>&1 | sed -n 's/.*(\(.*\))$/\1/p') || true
+    awk -v d="$difference" -v max="$svg_icon_max_difference" \
+        'BEGIN { exit !(d != "" && d <= max) }' ||
+        fail "the scalable icon at 256 pixels is ${difference:-not comparable} away from the" \
+            "icon of 256 pixels (at most $svg_icon_max_difference)"
+else
+    fail "the scalable icon does not render"
+fi
+
+# The AppStream metainfo: valid as a file and with the installed tree (its launchable desktop entry
+# is there), and it says what the package holds.
+metainfo=$root1/$metainfo_rel
+check "installed $metainfo_rel" [ -s "$metainfo" ]
+check "metainfo is valid" appstreamcli validate --pedantic --no-net "$metainfo"
+check "metainfo is valid with the installed tree" \
+    appstreamcli validate-tree --pedantic --no-net "$root1"
+metainfo_field() { # metainfo_field SED_EXPRESSION: its first match in the metainfo
+    sed -n "$1" "$metainfo" | head -n 1
+}
+launchable=$(metainfo_field 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p')
+binary=$(metainfo_field 's:.*<binary>\(.*\)</binary>.*:\1:p')
+release=$(metainfo_field 's:.*<release version="\([^"]*\)".*:\1:p')
+screenshot_size=$(metainfo_field 's:.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">.*:\1x\2:p')
+screenshot_name=$(metainfo_field 's:.*<image type="source"[^>]*>https\://[^<]*/\([^/<]*\)</image>.*:\1:p')
+check "metainfo launches the installed desktop entry" \
+    [ -f "$root1/usr/share/applications/$launchable" ]
+check "metainfo provides the installed command" [ -x "$root1/usr/games/$binary" ]
+check "metainfo's newest release is the package's version" \
+    [ "$release" = "$(dpkg-deb -f "$deb" Version)" ]
+check "metainfo's screenshot has the size of doc/screenshot.png" \
+    [ "$screenshot_size" = "$(identify -format '%wx%h' "$source_dir/doc/screenshot.png")" ]
+check "metainfo's screenshot is screenshot.png" [ "$screenshot_name" = screenshot.png ]
 # cmake --install under a prefix off the PATH, with a space: the menu entry quotes the launcher.
 prefix="$scratch/own prefix"
 cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1 ||
@@ -220,7 +270,7 @@ check "XDG_DATA_HOME: default config.cfg in place of a dangling link" \
     cmp -s "$XDG_DATA_HOME/fulcrix/config.cfg" "$root1/$data_rel/config.cfg"
 check "XDG_DATA_HOME: log.txt written there" grep -q "Closing SDL." "$XDG_DATA_HOME/fulcrix/log.txt"
 
-# The options (issue 17) run where the caller is, with the caller's paths, with no display and
+# The options run where the caller is, with the caller's paths, with no display and
 # without making or touching a run directory.
 machines="$scratch/my machines"
 mkdir -p "$machines"
