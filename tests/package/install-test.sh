@@ -146,6 +146,7 @@ check "metainfo's newest release is the package's version" \
 check "metainfo's screenshot has the size of doc/screenshot.png" \
     [ "$screenshot_size" = "$(identify -format '%wx%h' "$source_dir/doc/screenshot.png")" ]
 check "metainfo's screenshot is screenshot.png" [ "$screenshot_name" = screenshot.png ]
+
 # cmake --install under a prefix off the PATH, with a space: the menu entry quotes the launcher.
 prefix="$scratch/own prefix"
 cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1 ||
