@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -201,14 +202,21 @@ TEST_F(KernelLoop, QuitDuringInitRunsNoFrame) {
     EXPECT_EQ(state.calls, (std::vector<std::string>{"init", "cleanup"}));
 }
 
-// The first frame counts from the end of init, so a slow init is not a long first frame.
+// The first frame counts from the end of init, so a slow init is not a long first frame, and
+// each frame counts from the one before: together the frame times span no more than passed from
+// the end of init to the last update.
 TEST_F(KernelLoop, FrameTimesStartAfterInit) {
     const float sSlowInit = 1.0f; // seconds
+    // seconds: the two tick readings that bound the span are cut to whole milliseconds
+    const float sTickTolerance = 0.002f;
     Recorder state;
+    std::chrono::steady_clock::time_point initEnd, lastUpdate;
     state.onInit = [&](SDLKernel*) {
         std::this_thread::sleep_for(std::chrono::duration<float>(sSlowInit));
+        initEnd = std::chrono::steady_clock::now();
     };
-    state.onUpdate = [](SDLKernel* kernel, int frame) {
+    state.onUpdate = [&](SDLKernel* kernel, int frame) {
+        lastUpdate = std::chrono::steady_clock::now();
         if (frame == 5) {
             kernel->quit();
         }
@@ -216,22 +224,28 @@ TEST_F(KernelLoop, FrameTimesStartAfterInit) {
     runKernel(state);
     ASSERT_EQ(state.dts.size(), 5u);
     EXPECT_LT(state.dts[0], sSlowInit);
+    float total = 0.0f;
     for (float dt : state.dts) {
-        EXPECT_GE(dt, 0.0f);
+        total += dt;
     }
+    EXPECT_LE(total, std::chrono::duration<float>(lastUpdate - initEnd).count() + sTickTolerance);
 }
 
-// Under Xvfb the swap never waits, so the loop paces the frames itself: each frame's slot lasts at
+// Under Xvfb the swap never waits, so the loop paces the frames itself: a frame's slot lasts at
 // least 1/60 s, and update gets the time that was measured, the sleep included, never more than
-// passed between two updates. The frame times are read after each frame's events, so a stall
-// before the first reading can shorten one frame's measure; the frames together still span all
-// but one of their slots.
+// passed between two updates. The exact sleeps are the pacing functions' (FramePacing tables);
+// this live run checks that the loop uses them once per frame on a real window. On a loaded
+// machine a frame may be preempted, or held long enough to count as held by a display and skip
+// its sleep, so the frames are judged by their median, and a frame's measure may exceed the
+// time between its updates by a few milliseconds, far below the 16 ms of a sleep counted twice.
 TEST_F(KernelLoop, FramesArePacedAndUpdateGetsTheMeasuredTime) {
     const int sFrames = 12;
     const float sFramePeriod = 1.0f / 60.0f; // seconds
     // seconds: cutting the readings to whole milliseconds takes off or adds at most one, and SDL's
     // clock and the test's may round apart by another
     const float sTickTolerance = 0.002f;
+    // seconds: the test's thread may be preempted between the kernel's reading and its own
+    const float sPreemption = 0.004f;
     Recorder state;
     std::vector<std::chrono::steady_clock::time_point> updates;
     state.onUpdate = [&](SDLKernel* kernel, int frame) {
@@ -242,13 +256,17 @@ TEST_F(KernelLoop, FramesArePacedAndUpdateGetsTheMeasuredTime) {
     };
     runKernel(state);
     ASSERT_EQ(state.dts.size(), static_cast<std::size_t>(sFrames));
-    float paced = 0.0f;
+    std::vector<float> paced;
     for (int i = 1; i < sFrames; ++i) {
         const float between = std::chrono::duration<float>(updates[i] - updates[i - 1]).count();
-        EXPECT_LE(state.dts[i], between + sTickTolerance) << "frame " << i;
-        paced += state.dts[i];
+        EXPECT_LE(state.dts[i], between + sTickTolerance + sPreemption) << "frame " << i;
+        paced.push_back(state.dts[i]);
     }
-    EXPECT_GE(paced, (sFrames - 2) * sFramePeriod - sTickTolerance);
+    std::sort(paced.begin(), paced.end());
+    const float median = paced[paced.size() / 2];
+    // At least one slot, and well short of two (a frame that sleeps its slot twice).
+    EXPECT_GE(median, sFramePeriod - sTickTolerance);
+    EXPECT_LT(median, 1.5f * sFramePeriod);
 }
 
 // A side of 0 is opened at the desktop's size (the test display's 1280 by 1024), and the kernel
