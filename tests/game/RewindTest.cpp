@@ -449,6 +449,19 @@ TEST_F(RewindTest, EveryKindOfBadFileLeavesTheWorldAsItWasAndLogsTheLineAndTheFa
     };
     std::string large = "Fulcrix machine 1\n";
     large += std::string(MachineLimits::kMaxFileBytes, '#');
+    // A file of exactly the largest size, with a fault on its cost line, and one byte more:
+    // comment lines before the end line fill it up.
+    std::string atLimit = replaced(good, "cost 156", "cost 15six");
+    const std::string filler = "#" + std::string(78, '.') + "\n";
+    std::string fill;
+    while (atLimit.size() + fill.size() + filler.size() < MachineLimits::kMaxFileBytes) {
+        fill += filler;
+    }
+    fill += "#" + std::string(MachineLimits::kMaxFileBytes - atLimit.size() - fill.size() - 2, '.');
+    fill += "\n";
+    atLimit = replaced(atLimit, "\nend\n", "\n" + fill + "end\n");
+    EXPECT_EQ(atLimit.size(), MachineLimits::kMaxFileBytes);
+    const std::string overLimit = atLimit + "\n"; // a blank line more
     const Case cases[] = {
         {"missing", "<missing>", ": ", "cannot be opened: No such file or directory"},
         {"empty", "", ": ", "the file is empty: not a Fulcrix machine file"},
@@ -459,6 +472,9 @@ TEST_F(RewindTest, EveryKindOfBadFileLeavesTheWorldAsItWasAndLogsTheLineAndTheFa
              "\n\xff\xfe",
          ":1: ", "not a Fulcrix machine file: its first line is not \"Fulcrix machine 1\""},
         {"too large", large, ": ", "larger than the 8388608 bytes a machine file may have"},
+        {"of the largest size", atLimit, ":6: ", "\"15six\" is not a number"},
+        {"a byte larger than the largest size", overLimit, ": ",
+         "larger than the 8388608 bytes a machine file may have"},
         {"unknown version", replaced(good, "machine 1", "machine 2"),
          ":1: ", "version \"2\" is not known: this game reads version 1"},
         {"truncated in a beam line", good.substr(0, beamLine + 20),
@@ -476,6 +492,10 @@ TEST_F(RewindTest, EveryKindOfBadFileLeavesTheWorldAsItWasAndLogsTheLineAndTheFa
          ":6: ", "\"1e39\" is out of the range of a float"},
         {"not a number", replaced(good, "cost 156", "cost 15six"),
          ":6: ", "\"15six\" is not a number"},
+        {"a hexadecimal float", replaced(good, "cost 156", "cost 0x1p3"),
+         ":6: ", "\"0x1p3\" is not a number"},
+        {"a number with a plus sign", replaced(good, "cost 156", "cost +1"),
+         ":6: ", "\"+1\" is not a number"},
         {"an index of a beam that is not there", replaced(good, "engine 0 ", "engine 2 "),
          ":17: ", "engine: beam 2 is not there: the machine has beams 0 to 1"},
         {"a spring to a beam that is not there", replaced(good, "spring 0 1 ", "spring 0 7 "),
@@ -490,6 +510,8 @@ TEST_F(RewindTest, EveryKindOfBadFileLeavesTheWorldAsItWasAndLogsTheLineAndTheFa
          ":13: ", "a beam more than the 1 that its count says"},
         {"a count beyond the limit", replaced(good, "beams 2", "beams 10001"),
          ":7: ", "10001 beams: a machine file holds at most 10000"},
+        {"springs beyond their limit", replaced(good, "springs 1", "springs 10001"),
+         ":8: ", "10001 springs: a machine file holds at most 10000"},
         {"a count that is no number", replaced(good, "beams 2", "beams -2"),
          ":7: ", "\"-2\" is not a whole number of 0 or more"},
         {"beams out of order", replaced(good, "beam 0 ", "beam 1 "),
