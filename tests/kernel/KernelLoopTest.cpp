@@ -2,6 +2,7 @@
 #include "kernel/AppState.h"
 #include "kernel/FramePacing.h"
 #include "kernel/FrameTime.h"
+#include "kernel/MessageBox.h"
 #include "kernel/SDLKernel.h"
 #include "support/SdlLibrary.h"
 #include "support/TestProcess.h"
@@ -12,6 +13,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <thread>
 #include <unistd.h>
@@ -292,6 +294,49 @@ TEST_F(KernelLoop, ZeroSizeGivesTheDesktopSizeAndReportsIt) {
         runKernel(state);
     }
     writeSizeConfig();
+}
+
+// A size that SDL refuses, or that not both SDL 1.2 libraries can open, ends the program with the
+// "SDLError" box and its reason, the same words on both libraries. Each case runs in a child, whose
+// box goes to a handler that writes it down; the child then aborts.
+TEST_F(KernelLoop, ARefusedSizeShowsTheSDLErrorBoxWithItsReason) {
+    const struct {
+        const char* width;
+        const char* height;
+        const char* reason;
+    } cases[] = {
+        {"-300", "300", "Invalid width or height"},
+        {"400", "-2147483648", "Invalid width or height"},
+        {"16384", "300", "A window side is at most 16383 pixels"},
+        {"400", "65536", "A window side is at most 16383 pixels"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.width) + " by " + c.height;
+        TempDir caseDir;
+        writeFile(caseDir.file("config.cfg"), std::string("ScreenWidth: ") + c.width +
+                                                  "\nScreenHeight: " + c.height +
+                                                  "\nFullscreen: 0\n");
+        const std::string boxes = caseDir.file("boxes");
+        Child child([&] {
+            if (chdir(caseDir.path().c_str()) != 0) {
+                _exit(4);
+            }
+            setMessageBoxHandler(
+                [&](const std::string& caption, const std::string& text, MessageBoxButtons) {
+                    writeFile(boxes, caption + "\n" + text + "\n");
+                    return MessageBoxResult::Ok;
+                });
+            Recorder state;
+            SDLKernel kernel(&state);
+            _exit(5); // the kernel opened a window
+        });
+        int status = 0;
+        ASSERT_TRUE(child.wait(30, status)) << what;
+        EXPECT_EQ(describeStatus(status), "signal " + std::to_string(SIGABRT)) << what;
+        EXPECT_EQ(readFile(boxes),
+                  std::string("SDLError\nError! Couldn't initialize screen.") + c.reason + "\n")
+            << what;
+    }
 }
 
 // The run's SDL 1.2 library is the one its registration asked for: the classic one, or
