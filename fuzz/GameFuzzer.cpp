@@ -53,7 +53,9 @@ constexpr int kFramesToIntegrate = PhysicsSystem::kMaxEarlyEnds + 1;
 // correction may end a few steps first).
 constexpr double kSinkPerFrame = 1.5;
 constexpr int kFramesInTheGround = kFramesToIntegrate + 2;
-constexpr int kKeys[] = {Key::kEscape, Key::kReturn, Key::kSpace, Key::kB, Key::kG, Key::kDelete};
+// R comes last, so that the seeds written before it keep their meaning.
+constexpr int kKeys[] = {Key::kEscape, Key::kReturn, Key::kSpace, Key::kB,
+                         Key::kG,      Key::kDelete, Key::kR};
 
 bool sTrace = false;
 

@@ -13,7 +13,9 @@
 #include "game/MachineFile.h"
 #include "kernel/Logger.h"
 #include "kernel/MessageBox.h"
+#include "physics/Body.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +25,7 @@
 namespace {
 
 // Frames of a rebuilt machine's run, at 60 a second.
-constexpr int kFrames = 1;
+constexpr int kFrames = 5;
 
 std::string sDir;
 std::string sPath;
@@ -50,6 +52,12 @@ std::size_t lineCount(const std::string& text) {
         lines += c == '\n';
     }
     return lines + (!text.empty() && text.back() != '\n');
+}
+
+bool finite(const Physics::BodyState& s) {
+    return std::isfinite(s.position.x) && std::isfinite(s.position.y) &&
+           std::isfinite(s.momentum.x) && std::isfinite(s.momentum.y) && std::isfinite(s.angle) &&
+           std::isfinite(s.angularMomentum);
 }
 
 bool printableLine(const std::string& text) {
@@ -133,6 +141,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     game.keyDown(nullptr, Key::kSpace);
     for (int i = 0; i < kFrames; ++i) {
         game.update(nullptr, 1.0f / 60.0f);
+        require(std::isfinite(game.mTime) && std::isfinite(game.mWeight) &&
+                    std::isfinite(game.mCost),
+                "a total is not finite");
+        for (const Physics::Body* beam : game.mBeams) {
+            require(finite(beam->mCurrent), "a beam's state is not finite");
+        }
     }
     return 0;
 }

@@ -11,7 +11,7 @@ import sys
 from pathlib import Path
 
 WIDTH, HEIGHT = 800, 600  # the window the sessions play in
-KEYS = {"escape": 0, "return": 1, "space": 2, "b": 3, "g": 4, "delete": 5}
+KEYS = {"escape": 0, "return": 1, "space": 2, "b": 3, "g": 4, "delete": 5, "r": 6}
 LEFT, RIGHT = 1, 3
 R = 114  # the rewind key's SDL symbol
 
@@ -39,7 +39,7 @@ class Session:
     def key(self, name):
         self.integer(0, 0, 6)
         self.integer(1, 0, 1)
-        self.integer(KEYS[name], 0, 5)
+        self.integer(KEYS[name], 0, len(KEYS) - 1)
         return self
 
     def raw_key(self, symbol):  # a key by its SDL symbol, not one of KEYS

@@ -4,6 +4,7 @@
 #include "GameFixture.h"
 #include "support/GroundJudge.h"
 
+#include "game/Score.h"
 #include "physics/Body.h"
 #include "physics/PhysicsSystem.h"
 #include "support/Scenes.h"
@@ -49,12 +50,67 @@ struct Digest {
 // frame time: ordinary play must give exactly these states. Taken again when the ground became
 // one solid: one of the session's beams comes to rest at the ramp's foot, where the floor's top
 // runs on under the ramp and no longer pushes it (0xabacde6632594d4c before).
+// A change of it means that ordinary play computes other states than before, bit for bit (the
+// step, the contact pass, the tools or the frame changed); it is re-pinned only in a commit that
+// says why the states changed.
 constexpr std::uint64_t kOrdinarySessionDigest = 0x5708db37d1b94762ull;
 
+// A running frame as one step of the frame time, written out here: the pull on a grabbed beam,
+// the goal test, then one step (none while paused) and the clock.
+void oneStepFrame(Fulcrix& game, float dt) {
+    if (game.mDragBody) {
+        game.applyDragForce();
+    }
+    if (game.mGoalZone && !game.mPaused && machineInGoal(game.mBeams, *game.mGoalZone)) {
+        game.mFinished = true;
+        game.mPaused = true;
+    }
+    if (game.mPaused) {
+        game.mPhysics->step(0.0f);
+        return;
+    }
+    game.mPhysics->step(dt);
+    game.mTime += dt;
+}
+
+std::uint32_t bitsOf(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 TEST_F(GameTest, OrdinaryFramesGiveTheStatesOfOneStepPerFrame) {
+    // The session as the game plays it, and a twin that plays the same events but steps the world
+    // once per frame itself: after every frame both hold the same bits.
+    const std::vector<Scenes::PlayerEvent> events = Scenes::ordinarySession();
+    GameSession twin;
     Digest digest;
-    replay(*this, Scenes::ordinarySession(), nullptr,
-           [&digest](const Fulcrix& game) { digest.afterFrame(game); });
+    int frame = 0;
+    for (const Scenes::PlayerEvent& e : events) {
+        replay(*this, {e}, nullptr, [&digest](const Fulcrix& g) { digest.afterFrame(g); });
+        if (e.kind != Scenes::PlayerEvent::kFrame) {
+            replay(twin, {e});
+            continue;
+        }
+        oneStepFrame(twin.game, e.dt);
+        ++frame;
+        ASSERT_EQ(game.mBeams.size(), twin.game.mBeams.size()) << "frame " << frame;
+        auto twinBeam = twin.game.mBeams.begin();
+        for (const Physics::Body* beam : game.mBeams) {
+            const Physics::BodyState& s = beam->mCurrent;
+            const Physics::BodyState& r = (*twinBeam++)->mCurrent;
+            const float mine[] = {s.position.x, s.position.y, s.momentum.x,
+                                  s.momentum.y, s.angle,      s.angularMomentum};
+            const float theirs[] = {r.position.x, r.position.y, r.momentum.x,
+                                    r.momentum.y, r.angle,      r.angularMomentum};
+            for (std::size_t i = 0; i < 6; ++i) {
+                ASSERT_EQ(bitsOf(mine[i]), bitsOf(theirs[i]))
+                    << "frame " << frame << ", value " << i;
+            }
+        }
+        ASSERT_EQ(bitsOf(game.mTime), bitsOf(twin.game.mTime)) << "frame " << frame;
+        ASSERT_EQ(game.mFinished, twin.game.mFinished) << "frame " << frame;
+    }
     EXPECT_EQ(game.mBeams.size(), 4u);
     EXPECT_EQ(game.mSprings.size(), 1u);
     EXPECT_EQ(game.mEngines.size(), 2u);

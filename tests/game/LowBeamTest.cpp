@@ -98,30 +98,61 @@ TEST_F(GameTest, BeamsDrawnDeepInTheFloorAreLiftedOntoIt) {
     }
 }
 
-// A beam clear of the ground, or one the contact pass lifts onto the floor, is made exactly as
-// drawn: the same outline, place and mass as createBeam gives it.
-TEST_F(GameTest, BeamsClearOfTheGroundOrLiftedOntoTheFloorAreMadeAsDrawn) {
+// The pointer's point for a world point, as an 800 by 600 window delivers it: rounded to the
+// nearest pixel and taken back to world units.
+Vec2 atPixel(Vec2 p) {
+    return Vec2(float(pixelX(p.x)) * 60.0f / 800.0f,
+                (600.0f - float(pixelY(p.y))) * 60.0f / 600.0f);
+}
+
+// Each beam is made as drawn, ground or no ground in its way: a rectangle 2 units wide around the
+// segment between the pointer's two pixels, its mass the segment's length, placed at its middle.
+// The outline is computed here from the case's own points, corner by corner.
+TEST_F(GameTest, BeamsAreMadeAsDrawnWhereverTheyStart) {
     struct Case {
         Vec2 from, to;
     };
     const Case cases[] = {
         {{4, 10}, {16, 10}},  {{6, 6.5f}, {12, 6.5f}}, {{3, 20}, {17, 29}},
-        {{10, 8}, {10, 28}},  {{6, 4.5f}, {12, 4.5f}}, // lifted half a unit
-        {{8, 4}, {13, 7}},                             // one end lifted a unit
-        {{9, 3.8f}, {9, 12}},                          // standing, lifted 2.2: one deep correction
+        {{10, 8}, {10, 28}},  {{6, 4.5f}, {12, 4.5f}}, // into the floor
+        {{8, 4}, {13, 7}},                             //
+        {{9, 3.8f}, {9, 12}},                          // standing, deep in the floor
+        {{17, 29}, {3, 20}},                           // drawn right to left
     };
+    // World units: the corners are computed in another order than the game's.
+    constexpr float kCornerTolerance = 1e-4f;
+    constexpr float kHalfWidth = 1.0f;
     for (const Case& c : cases) {
         GameSession t;
         t.click(MouseButton::kLeft, c.from, c.to);
         ASSERT_EQ(t.game.mBeams.size(), 1u) << name(c.from, c.to);
-        Fulcrix plain;
-        plain.createBeam(t.game.mBeamStart, t.game.mMouse);
         const Physics::Body* made = t.game.mBeams.front();
-        const Physics::Body* expected = plain.mBeams.front();
-        EXPECT_EQ(*made->mShape, *expected->mShape) << name(c.from, c.to);
-        EXPECT_EQ(made->mCurrent.position, expected->mCurrent.position) << name(c.from, c.to);
-        EXPECT_EQ(made->mMass, expected->mMass) << name(c.from, c.to);
-        EXPECT_EQ(made->mInverseInertia, expected->mInverseInertia) << name(c.from, c.to);
+
+        const Vec2 from = atPixel(c.from);
+        const Vec2 to = atPixel(c.to);
+        const double dx = double(to.x) - from.x, dy = double(to.y) - from.y;
+        const double length = std::sqrt(dx * dx + dy * dy);
+        // The left of the segment, seen from its start, half a width out.
+        const double nx = -dy / length * kHalfWidth, ny = dx / length * kHalfWidth;
+        const double expected[4][2] = {{from.x - nx, from.y - ny},
+                                       {from.x + nx, from.y + ny},
+                                       {to.x + nx, to.y + ny},
+                                       {to.x - nx, to.y - ny}};
+        ASSERT_EQ(made->mShape->size(), 4u) << name(c.from, c.to);
+        for (std::size_t i = 0; i < 4; ++i) {
+            const Vec2 corner = made->toWorld((*made->mShape)[i]);
+            EXPECT_NEAR(corner.x, expected[i][0], kCornerTolerance)
+                << name(c.from, c.to) << ", corner " << i;
+            EXPECT_NEAR(corner.y, expected[i][1], kCornerTolerance)
+                << name(c.from, c.to) << ", corner " << i;
+        }
+        EXPECT_NEAR(made->mCurrent.position.x, (from.x + to.x) / 2.0, kCornerTolerance)
+            << name(c.from, c.to);
+        EXPECT_NEAR(made->mCurrent.position.y, (from.y + to.y) / 2.0, kCornerTolerance)
+            << name(c.from, c.to);
+        EXPECT_EQ(made->mCurrent.angle, 0.0f) << name(c.from, c.to);
+        EXPECT_NEAR(made->mMass, length, 1e-5 * length) << name(c.from, c.to);
+        EXPECT_NEAR(t.game.mWeight, length, 1e-5 * length) << name(c.from, c.to);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <limits>
 #include <random>
+#include <sstream>
 
 namespace {
 
@@ -197,7 +198,13 @@ TEST(MachineFile, CommentsBlankLinesSpacesAndWindowsLineEndsAreRead) {
 TEST(MachineFile, AMachineAtEveryLimitFitsInAFile) {
     // The longest numbers there are, everywhere.
     const float longest = -1.17549435e-38f;
-    ASSERT_EQ(writeMachineText(Machine()).size() > 0, true);
+    // And the shortest machine, line by line (its comments aside).
+    std::string empty;
+    std::istringstream emptyLines(writeMachineText(Machine()));
+    for (std::string line; std::getline(emptyLines, line);) {
+        empty += line.rfind('#', 0) == 0 ? "" : line + "\n";
+    }
+    EXPECT_EQ(empty, "Fulcrix machine 1\nweight 0\ncost 0\nbeams 0\nsprings 0\nengines 0\nend\n");
     Machine machine;
     Physics::BodyState state;
     state.position = Vec2(longest, longest);

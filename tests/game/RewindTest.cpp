@@ -12,10 +12,12 @@
 #include "support/TestProcess.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -352,6 +354,80 @@ TEST_F(RewindTest, AReadOnlyRunDirectoryKeepsTheOldFileAndLogsOneLine) {
     EXPECT_EQ(fs::directory_iterator(run)->path(), fs::path(path)) << "no scratch file is left";
 }
 
+// The file cannot be replaced (machine.txt is a directory with a file in it), or the new one
+// cannot be written (the disk is full: a child whose files may not grow past a small size, with
+// the signal of that limit ignored, so the write fails instead). Each logs one line, keeps what
+// was there and leaves no scratch file beside it.
+TEST_F(RewindTest, AFailedReplaceOrWriteKeepsTheOldFileAndLeavesNoScratchFile) {
+    namespace fs = std::filesystem;
+    const std::string path = game.mMachineFile;
+    const std::string old = writeMachineText(restingOnTheFloor());
+    struct Case {
+        const char* what;
+        bool directory; // else the full disk
+        std::string line;
+    };
+    const Case cases[] = {
+        {"machine.txt is a directory that holds a file", true,
+         "Cannot keep the machine in " + path + ": cannot replace it: Is a directory"},
+        {"the disk is full", false,
+         "Cannot keep the machine in " + path + ": cannot write it: File too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(path);
+        if (c.directory) {
+            fs::create_directory(path);
+            writeFile(path + "/inside", old);
+        } else {
+            writeFile(path, old);
+        }
+        if (c.directory) {
+            buildToolMachine(*this);
+            Logger::instance().write("mark");
+            key(Key::kSpace);
+        } else {
+            // The log goes on growing in the child: files may grow a little past its size, and the
+            // machine is made larger than that.
+            const std::uintmax_t logSize = fs::file_size("log.txt");
+            Child child([&] {
+                const rlim_t limit = rlim_t(logSize) + 4096;
+                const rlimit size{limit, limit};
+                if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &size) != 0) {
+                    _exit(4);
+                }
+                GameSession session;
+                session.game.mMachineFile = path;
+                while (writeMachineText(session.game.machineNow()).size() <= limit &&
+                       session.game.mBeams.size() < MachineLimits::kMaxBeams) {
+                    for (int i = 0; i < 100; ++i) {
+                        session.game.createBeam({4, 10}, {8, 10});
+                    }
+                }
+                Logger::instance().write("mark");
+                session.key(Key::kSpace);
+                _exit(writeMachineText(session.game.machineNow()).size() > limit ? 0 : 5);
+            });
+            int status = 0;
+            ASSERT_TRUE(child.wait(60, status));
+            EXPECT_EQ(describeStatus(status), "exit 0");
+        }
+        EXPECT_EQ(lastLogLines(2), "mark\n" + c.line + "\n");
+        if (c.directory) {
+            EXPECT_TRUE(fs::is_directory(path));
+            EXPECT_EQ(readFile(path + "/inside"), old) << "what was there is kept";
+        } else {
+            EXPECT_EQ(readFile(path), old) << "the old file is kept";
+        }
+        std::size_t entries = 0;
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir.path())) {
+            ++entries;
+            EXPECT_EQ(entry.path(), fs::path(path)) << "no scratch file is left";
+        }
+        EXPECT_EQ(entries, 1u);
+    }
+}
+
 // --- Tools and settings at R, as at Return ------------------------------------------------------
 
 TEST_F(RewindTest, DragAndSpringInProgressEndAsAtReturn) {
@@ -449,6 +525,19 @@ TEST_F(RewindTest, EveryKindOfBadFileLeavesTheWorldAsItWasAndLogsTheLineAndTheFa
     };
     std::string large = "Fulcrix machine 1\n";
     large += std::string(MachineLimits::kMaxFileBytes, '#');
+    // A file of exactly the largest size, with a fault on its cost line, and one byte more:
+    // comment lines before the end line fill it up.
+    std::string atLimit = replaced(good, "cost 156", "cost 15six");
+    const std::string filler = "#" + std::string(78, '.') + "\n";
+    std::string fill;
+    while (atLimit.size() + fill.size() + filler.size() < MachineLimits::kMaxFileBytes) {
+        fill += filler;
+    }
+    fill += "#" + std::string(MachineLimits::kMaxFileBytes - atLimit.size() - fill.size() - 2, '.');
+    fill += "\n";
+    atLimit = replaced(atLimit, "\nend\n", "\n" + fill + "end\n");
+    EXPECT_EQ(atLimit.size(), MachineLimits::kMaxFileBytes);
+    const std::string overLimit = atLimit + "\n"; // a blank line more
     const Case cases[] = {
         {"missing", "<missing>", ": ", "cannot be opened: No such file or directory"},
         {"empty", "", ": ", "the file is empty: not a Fulcrix machine file"},
@@ -459,6 +548,9 @@ TEST_F(RewindTest, EveryKindOfBadFileLeavesTheWorldAsItWasAndLogsTheLineAndTheFa
              "\n\xff\xfe",
          ":1: ", "not a Fulcrix machine file: its first line is not \"Fulcrix machine 1\""},
         {"too large", large, ": ", "larger than the 8388608 bytes a machine file may have"},
+        {"of the largest size", atLimit, ":6: ", "\"15six\" is not a number"},
+        {"a byte larger than the largest size", overLimit, ": ",
+         "larger than the 8388608 bytes a machine file may have"},
         {"unknown version", replaced(good, "machine 1", "machine 2"),
          ":1: ", "version \"2\" is not known: this game reads version 1"},
         {"truncated in a beam line", good.substr(0, beamLine + 20),
@@ -476,6 +568,10 @@ TEST_F(RewindTest, EveryKindOfBadFileLeavesTheWorldAsItWasAndLogsTheLineAndTheFa
          ":6: ", "\"1e39\" is out of the range of a float"},
         {"not a number", replaced(good, "cost 156", "cost 15six"),
          ":6: ", "\"15six\" is not a number"},
+        {"a hexadecimal float", replaced(good, "cost 156", "cost 0x1p3"),
+         ":6: ", "\"0x1p3\" is not a number"},
+        {"a number with a plus sign", replaced(good, "cost 156", "cost +1"),
+         ":6: ", "\"+1\" is not a number"},
         {"an index of a beam that is not there", replaced(good, "engine 0 ", "engine 2 "),
          ":17: ", "engine: beam 2 is not there: the machine has beams 0 to 1"},
         {"a spring to a beam that is not there", replaced(good, "spring 0 1 ", "spring 0 7 "),
@@ -490,6 +586,8 @@ TEST_F(RewindTest, EveryKindOfBadFileLeavesTheWorldAsItWasAndLogsTheLineAndTheFa
          ":13: ", "a beam more than the 1 that its count says"},
         {"a count beyond the limit", replaced(good, "beams 2", "beams 10001"),
          ":7: ", "10001 beams: a machine file holds at most 10000"},
+        {"springs beyond their limit", replaced(good, "springs 1", "springs 10001"),
+         ":8: ", "10001 springs: a machine file holds at most 10000"},
         {"a count that is no number", replaced(good, "beams 2", "beams -2"),
          ":7: ", "\"-2\" is not a whole number of 0 or more"},
         {"beams out of order", replaced(good, "beam 0 ", "beam 1 "),
@@ -559,16 +657,31 @@ TEST_F(RewindTest, FilesThatAreNotPlainFilesAreRefusedWithoutWaiting) {
         EXPECT_EQ(lastLogLines(2), "mark\nCannot rewind: " + path + ": " + c.what + "\n");
     }
     std::filesystem::remove(path);
-    // As an ordinary user a file without read permission cannot be opened; root reads it.
-    if (geteuid() != 0) {
-        writeFile(path, goodFile());
-        std::filesystem::permissions(path, std::filesystem::perms::none);
-        Logger::instance().write("mark");
+    // A file without read permission cannot be opened. Root reads it, so as root the check runs
+    // in a child process that becomes the user nobody (who may pass through the directory).
+    writeFile(path, goodFile());
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+    auto rewindUnreadable = [&]() -> int {
         key(Key::kR);
-        EXPECT_EQ(wholeGameText(game), before);
-        EXPECT_EQ(lastLogLines(2),
-                  "mark\nCannot rewind: " + path + ": cannot be opened: Permission denied\n");
+        return wholeGameText(game) == before ? 0 : 3;
+    };
+    Logger::instance().write("mark");
+    if (geteuid() != 0) {
+        EXPECT_EQ(rewindUnreadable(), 0);
+    } else {
+        Child child([&] {
+            if (setgid(65534) != 0 || setuid(65534) != 0) {
+                _exit(4);
+            }
+            _exit(rewindUnreadable());
+        });
+        int status = 0;
+        ASSERT_TRUE(child.wait(60, status));
+        EXPECT_EQ(describeStatus(status), "exit 0");
     }
+    EXPECT_EQ(lastLogLines(2),
+              "mark\nCannot rewind: " + path + ": cannot be opened: Permission denied\n");
 }
 
 } // namespace

@@ -111,10 +111,16 @@ TEST(Score, AMachineThatNeverArrivesIsNotScored) {
     EXPECT_EQ(scored.status, 1);
     EXPECT_EQ(scored.out, "Goal not reached in 120 s\n");
     EXPECT_EQ(scored.err, "");
-    // 120 s of game time were run: the goal test saw the machine at 120 s.
+    // 120 s of game time were run: the goal test saw the machine at 120 s, and the run ended
+    // with that frame's step: 7201 frames of 1/60 s, added up in a float as the clock adds them.
     const ScoreRun run = runMachine(restingOnTheFloor());
     EXPECT_FALSE(run.reached);
     EXPECT_GE(run.time, 120.0f);
+    float clock = 0.0f;
+    for (int frame = 0; frame <= 120 * 60; ++frame) {
+        clock += 1.0f / 60.0f;
+    }
+    EXPECT_EQ(run.time, clock);
 }
 
 TEST(Score, AnEmptyMachineArrivesAtOnce) {

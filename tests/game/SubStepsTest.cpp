@@ -262,6 +262,38 @@ TEST(SubSteps, AnEmptyWorldAndAWorldAtRestTakeOneStep) {
               1);
 }
 
+// A body gone wild (a momentum of 1e30, or NaN after a spring blew up): the frame takes the
+// cap's count of sub-steps, no more, and update returns with the frame simulated.
+TEST(SubSteps, AWildBodyTakesTheCapAndTheFrameEnds) {
+    const float nan = std::nanf("");
+    struct Case {
+        const char* what;
+        Vec2 momentum;
+        float angularMomentum;
+    };
+    const Case cases[] = {
+        {"momentum 1e30", {1e30f, 0}, 0},
+        {"momentum NaN", {nan, 0}, 0},
+        {"angular momentum 1e30", {0, 0}, 1e30f},
+        {"angular momentum NaN", {0, 0}, nan},
+    };
+    const float frame = 1.0f / 60.0f;
+    for (const Case& c : cases) {
+        GameSession t;
+        t.makeBeam();
+        t.key(Key::kSpace);
+        Physics::Body* beam = t.game.mBeams.front();
+        beam->mCurrent.momentum = c.momentum;
+        beam->mCurrent.angularMomentum = c.angularMomentum;
+        EXPECT_EQ(subStepsFor(*t.game.mPhysics, t.game.mSprings, t.game.mEngines, frame,
+                              maxTravelPerStep(t.game.mBeamWidth)),
+                  kMaxSubSteps)
+            << c.what;
+        t.game.update(nullptr, frame);
+        EXPECT_NEAR(t.game.mTime, frame, 1e-6f) << c.what;
+    }
+}
+
 // The ordinary session through the game's input operations: every running frame is one step.
 TEST(SubSteps, OrdinaryFramesAreOneStep) {
     GameSession t;

@@ -10,6 +10,8 @@
 #include "render/HudText.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -188,12 +190,63 @@ TEST_F(GameTest, BeamsShorterThanTheMinimumAreRefused) {
         float length;
         bool made;
     };
-    const Case cases[] = {{0, false}, {step * 0.5f, false}, {step * 2, true}, {0.075f, true}};
+    // Drawn from x = 0, so that the segment's length is exactly the case's: the minimum itself is
+    // made, the float just below it is not.
+    const Case cases[] = {{0, false},   {step * 0.5f, false}, {std::nextafter(step, 0.0f), false},
+                          {step, true}, {step * 2, true},     {0.075f, true}};
     for (const Case& c : cases) {
         Fulcrix g;
-        g.createBeam({10, 10}, {10 + c.length, 10});
+        g.createBeam({0, 10}, {c.length, 10});
         EXPECT_EQ(g.mBeams.size(), c.made ? 1u : 0u) << c.length;
         EXPECT_EQ(g.mWeight, c.made ? g.mBeams.front()->mMass : 0.0f) << c.length;
+    }
+}
+
+// Where beams overlap, every tool that picks a beam under the pointer picks the oldest: three
+// beams cross at one point, and B, Delete, a left press and a right press there all act on the
+// first one drawn.
+TEST_F(GameTest, WhereBeamsOverlapEveryToolPicksTheOldest) {
+    using Beams = std::vector<const Physics::Body*>;
+    const Vec2 crossing(10, 15);
+    struct Case {
+        const char* tool;
+        std::function<void(GameSession&)> use;
+        // The beam the tool acted on, given the beams before it.
+        std::function<const Physics::Body*(const GameSession&, const Beams&)> picked;
+    };
+    const Case cases[] = {
+        {"B", [&](GameSession& t) { t.keyAt(Key::kB, crossing); },
+         [](const GameSession& t, const Beams&) -> const Physics::Body* {
+             return t.game.mEngines.empty() ? nullptr : t.game.mEngines.front()->mBody;
+         }},
+        {"Delete", [&](GameSession& t) { t.keyAt(Key::kDelete, crossing); },
+         [](const GameSession& t, const Beams& before) -> const Physics::Body* {
+             for (const Physics::Body* beam : before) {
+                 if (std::find(t.game.mBeams.begin(), t.game.mBeams.end(), beam) ==
+                     t.game.mBeams.end()) {
+                     return beam; // the one that is gone
+                 }
+             }
+             return nullptr;
+         }},
+        {"a left press", [&](GameSession& t) { t.press(MouseButton::kLeft, crossing); },
+         [](const GameSession& t, const Beams&) -> const Physics::Body* {
+             return t.game.mDragBody;
+         }},
+        {"a right press", [&](GameSession& t) { t.press(MouseButton::kRight, crossing); },
+         [](const GameSession& t, const Beams&) -> const Physics::Body* {
+             return t.game.mSpringBody;
+         }},
+    };
+    for (const Case& c : cases) {
+        GameSession t;
+        t.click(MouseButton::kLeft, {6, 15}, {14, 15});
+        t.click(MouseButton::kLeft, {10, 11}, {10, 19});
+        t.click(MouseButton::kLeft, {7, 12}, {13, 18});
+        ASSERT_EQ(t.game.mBeams.size(), 3u) << c.tool;
+        const Beams before(t.game.mBeams.begin(), t.game.mBeams.end());
+        c.use(t);
+        EXPECT_EQ(c.picked(t, before), before[0]) << c.tool;
     }
 }
 

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -107,7 +108,8 @@ private:
     Fulcrix& mGame;
 };
 
-// The world holds exactly the game's objects, and the weight is their mass.
+// The world holds exactly the game's objects, and the weight is their mass: exactly the beams'
+// masses summed in a float in the order they were made, as a machine of these beams alone weighs.
 void check(const Fulcrix& game) {
     const PhysicsSystem& world = *game.mPhysics;
     if (world.bodies().size() != game.mBeams.size() ||
@@ -115,11 +117,11 @@ void check(const Fulcrix& game) {
         world.motors().size() != game.mSprings.size() + game.mEngines.size()) {
         fail("the world's lists do not match the game's");
     }
-    double mass = 0.0;
+    float mass = 0.0f;
     for (const Physics::Body* beam : game.mBeams) {
         mass += beam->mMass;
     }
-    if (std::fabs(mass - game.mWeight) > 1e-3 * (1.0 + mass)) {
+    if (std::memcmp(&mass, &game.mWeight, sizeof mass) != 0) {
         fail("the weight " + std::to_string(game.mWeight) + " is not the beams' mass " +
              std::to_string(mass));
     }

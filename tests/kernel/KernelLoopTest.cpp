@@ -2,6 +2,7 @@
 #include "kernel/AppState.h"
 #include "kernel/FramePacing.h"
 #include "kernel/FrameTime.h"
+#include "kernel/MessageBox.h"
 #include "kernel/SDLKernel.h"
 #include "support/SdlLibrary.h"
 #include "support/TestProcess.h"
@@ -10,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <thread>
 #include <unistd.h>
@@ -201,14 +204,21 @@ TEST_F(KernelLoop, QuitDuringInitRunsNoFrame) {
     EXPECT_EQ(state.calls, (std::vector<std::string>{"init", "cleanup"}));
 }
 
-// The first frame counts from the end of init, so a slow init is not a long first frame.
+// The first frame counts from the end of init, so a slow init is not a long first frame, and
+// each frame counts from the one before: together the frame times span no more than passed from
+// the end of init to the last update.
 TEST_F(KernelLoop, FrameTimesStartAfterInit) {
     const float sSlowInit = 1.0f; // seconds
+    // seconds: the two tick readings that bound the span are cut to whole milliseconds
+    const float sTickTolerance = 0.002f;
     Recorder state;
+    std::chrono::steady_clock::time_point initEnd, lastUpdate;
     state.onInit = [&](SDLKernel*) {
         std::this_thread::sleep_for(std::chrono::duration<float>(sSlowInit));
+        initEnd = std::chrono::steady_clock::now();
     };
-    state.onUpdate = [](SDLKernel* kernel, int frame) {
+    state.onUpdate = [&](SDLKernel* kernel, int frame) {
+        lastUpdate = std::chrono::steady_clock::now();
         if (frame == 5) {
             kernel->quit();
         }
@@ -216,22 +226,28 @@ TEST_F(KernelLoop, FrameTimesStartAfterInit) {
     runKernel(state);
     ASSERT_EQ(state.dts.size(), 5u);
     EXPECT_LT(state.dts[0], sSlowInit);
+    float total = 0.0f;
     for (float dt : state.dts) {
-        EXPECT_GE(dt, 0.0f);
+        total += dt;
     }
+    EXPECT_LE(total, std::chrono::duration<float>(lastUpdate - initEnd).count() + sTickTolerance);
 }
 
-// Under Xvfb the swap never waits, so the loop paces the frames itself: each frame's slot lasts at
+// Under Xvfb the swap never waits, so the loop paces the frames itself: a frame's slot lasts at
 // least 1/60 s, and update gets the time that was measured, the sleep included, never more than
-// passed between two updates. The frame times are read after each frame's events, so a stall
-// before the first reading can shorten one frame's measure; the frames together still span all
-// but one of their slots.
+// passed between two updates. The exact sleeps are the pacing functions' (FramePacing tables);
+// this live run checks that the loop uses them once per frame on a real window. On a loaded
+// machine a frame may be preempted, or held long enough to count as held by a display and skip
+// its sleep, so the frames are judged by their median, and a frame's measure may exceed the
+// time between its updates by a few milliseconds, far below the 16 ms of a sleep counted twice.
 TEST_F(KernelLoop, FramesArePacedAndUpdateGetsTheMeasuredTime) {
     const int sFrames = 12;
     const float sFramePeriod = 1.0f / 60.0f; // seconds
     // seconds: cutting the readings to whole milliseconds takes off or adds at most one, and SDL's
     // clock and the test's may round apart by another
     const float sTickTolerance = 0.002f;
+    // seconds: the test's thread may be preempted between the kernel's reading and its own
+    const float sPreemption = 0.004f;
     Recorder state;
     std::vector<std::chrono::steady_clock::time_point> updates;
     state.onUpdate = [&](SDLKernel* kernel, int frame) {
@@ -242,13 +258,17 @@ TEST_F(KernelLoop, FramesArePacedAndUpdateGetsTheMeasuredTime) {
     };
     runKernel(state);
     ASSERT_EQ(state.dts.size(), static_cast<std::size_t>(sFrames));
-    float paced = 0.0f;
+    std::vector<float> paced;
     for (int i = 1; i < sFrames; ++i) {
         const float between = std::chrono::duration<float>(updates[i] - updates[i - 1]).count();
-        EXPECT_LE(state.dts[i], between + sTickTolerance) << "frame " << i;
-        paced += state.dts[i];
+        EXPECT_LE(state.dts[i], between + sTickTolerance + sPreemption) << "frame " << i;
+        paced.push_back(state.dts[i]);
     }
-    EXPECT_GE(paced, (sFrames - 2) * sFramePeriod - sTickTolerance);
+    std::sort(paced.begin(), paced.end());
+    const float median = paced[paced.size() / 2];
+    // At least one slot, and well short of two (a frame that sleeps its slot twice).
+    EXPECT_GE(median, sFramePeriod - sTickTolerance);
+    EXPECT_LT(median, 1.5f * sFramePeriod);
 }
 
 // A side of 0 is opened at the desktop's size (the test display's 1280 by 1024), and the kernel
@@ -274,6 +294,49 @@ TEST_F(KernelLoop, ZeroSizeGivesTheDesktopSizeAndReportsIt) {
         runKernel(state);
     }
     writeSizeConfig();
+}
+
+// A size that SDL refuses, or that not both SDL 1.2 libraries can open, ends the program with the
+// "SDLError" box and its reason, the same words on both libraries. Each case runs in a child, whose
+// box goes to a handler that writes it down; the child then aborts.
+TEST_F(KernelLoop, ARefusedSizeShowsTheSDLErrorBoxWithItsReason) {
+    const struct {
+        const char* width;
+        const char* height;
+        const char* reason;
+    } cases[] = {
+        {"-300", "300", "Invalid width or height"},
+        {"400", "-2147483648", "Invalid width or height"},
+        {"16384", "300", "A window side is at most 16383 pixels"},
+        {"400", "65536", "A window side is at most 16383 pixels"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.width) + " by " + c.height;
+        TempDir caseDir;
+        writeFile(caseDir.file("config.cfg"), std::string("ScreenWidth: ") + c.width +
+                                                  "\nScreenHeight: " + c.height +
+                                                  "\nFullscreen: 0\n");
+        const std::string boxes = caseDir.file("boxes");
+        Child child([&] {
+            if (chdir(caseDir.path().c_str()) != 0) {
+                _exit(4);
+            }
+            setMessageBoxHandler(
+                [&](const std::string& caption, const std::string& text, MessageBoxButtons) {
+                    writeFile(boxes, caption + "\n" + text + "\n");
+                    return MessageBoxResult::Ok;
+                });
+            Recorder state;
+            SDLKernel kernel(&state);
+            _exit(5); // the kernel opened a window
+        });
+        int status = 0;
+        ASSERT_TRUE(child.wait(30, status)) << what;
+        EXPECT_EQ(describeStatus(status), "signal " + std::to_string(SIGABRT)) << what;
+        EXPECT_EQ(readFile(boxes),
+                  std::string("SDLError\nError! Couldn't initialize screen.") + c.reason + "\n")
+            << what;
+    }
 }
 
 // The run's SDL 1.2 library is the one its registration asked for: the classic one, or

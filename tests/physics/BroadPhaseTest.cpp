@@ -51,6 +51,8 @@ TEST(BroadPhase, LongRunIsBitForBitThePlainPass) {
 // every bit of a long run as the plain pass computed it on one thread. The digest below was taken
 // from the plain pass once the ground became one solid (some of the pile's beams meet the seams
 // and the ramp's foot, where that changed the pass); every way of running must still give it.
+// A change of it means that the plain pass on one thread computes other states than before, bit
+// for bit (the step or the contact pass changed); it is re-pinned only in a commit that says why.
 TEST(BroadPhase, LongRunGivesThePinnedStatesEveryWay) {
     constexpr std::uint64_t kPinnedDigest = 0x8008af0dc22bd2dbull;
     constexpr std::uint32_t kSeed = 7;

@@ -344,14 +344,17 @@ TEST(WorkerPool, WorkThatThrowsEndsItsRunAndTheExceptionReachesTheCaller) {
             std::atomic<int> touched{0};
             auto work = [&](std::size_t thread) {
                 if (thread > 0) {
+                    // Set as the work is left, by a return or by the exception on its way out.
+                    struct Leaving {
+                        std::atomic<bool>& out;
+                        ~Leaving() { out = true; }
+                    } leaving{workerOut};
                     workerIn = true;
+                    std::this_thread::sleep_for(kWorkerStays);
                     if (c.workerThrows) {
-                        workerOut = true;
                         throw std::runtime_error("worker");
                     }
-                    std::this_thread::sleep_for(kWorkerStays);
                     ++touched;
-                    workerOut = true;
                     return;
                 }
                 // The calling thread waits for the worker to join (woken, it joins within

@@ -106,13 +106,16 @@ TEST(RewindPlay, RBringsBackTheMachineAndTheBuildZoneShowsTheSamePixels) {
     ASSERT_FALSE(before.empty());
     const Shot built = game.shot();
     ASSERT_NE(built.at(10, 12), built.at(4, 25)) << "the first beam shows";
+    // A point on the second beam's left end, clear of the spring: the machine falls away from it.
+    const float onBeam[2] = {6, 20.2f};
+    ASSERT_NE(built.at(onBeam[0], onBeam[1]), built.at(4, 25)) << "the second beam shows";
 
     // The run: the zone goes, the machine falls.
     ASSERT_TRUE(game.xdotool(" key space"));
     EXPECT_TRUE(waitUntil([&] { return game.shot().at(4, 25) == kSky; }, 20))
         << "the build zone did not go at the start";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    EXPECT_NE(game.shot().region(kZone[0], kZone[1], kZone[2], kZone[3]), before);
+    EXPECT_TRUE(waitUntil([&] { return game.shot().at(onBeam[0], onBeam[1]) == kSky; }, 20))
+        << "the machine did not fall";
 
     // R: the machine as it was at the start, in Editing: the same pixels in the build zone,
     // the status line with the same weight and cost among them.
