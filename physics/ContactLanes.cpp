@@ -12,6 +12,11 @@
 
 #include "physics/ContactLanes.h"
 
+#include <algorithm>
+#if HWY_ARCH_X86
+#include <cpuid.h>
+#endif
+
 HWY_BEFORE_NAMESPACE();
 namespace Physics::Lanes::HWY_NAMESPACE {
 
@@ -122,37 +127,90 @@ namespace Physics::Lanes {
 
 namespace {
 
-// Room after an outline's last vertex for the widest lanes to read (CappedTag<float, 8>).
+// Room after an outline's last vertex for the lanes to read (at least the lanes of Tag).
 constexpr std::size_t kLaneRoom = 8;
 
-} // namespace
-
-HWY_EXPORT(TurnVertices);
-HWY_EXPORT(FirstInside);
-HWY_EXPORT(FirstOutside);
-
-namespace {
-
-// The functions of the instruction set chosen for this processor, looked up once: a call through
-// Highway's dispatch asks the library for its choice every time, which costs as much as the work
-// of a small outline.
-struct Chosen {
+// The functions of one instruction set.
+struct Kernels {
+    std::int64_t set; // Highway's target bit
     decltype(&HWY_STATIC_DISPATCH(TurnVertices)) turnVertices;
     decltype(&HWY_STATIC_DISPATCH(FirstInside)) firstInside;
     decltype(&HWY_STATIC_DISPATCH(FirstOutside)) firstOutside;
 };
 
-Chosen lookUp() {
-    // A call through the dispatch makes Highway choose, if it has not yet; it looks at no vertex.
-    HWY_DYNAMIC_DISPATCH(FirstOutside)(nullptr, nullptr, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
-    const std::size_t index = hwy::GetChosenTarget().GetIndex();
-    return Chosen{HWY_DISPATCH_TABLE(TurnVertices)[index], HWY_DISPATCH_TABLE(FirstInside)[index],
-                  HWY_DISPATCH_TABLE(FirstOutside)[index]};
+#define FULCRIX_LANES_KERNELS(SET, NAMESPACE)                                                      \
+    Kernels {                                                                                      \
+        SET, &NAMESPACE::TurnVertices, &NAMESPACE::FirstInside, &NAMESPACE::FirstOutside           \
+    }
+
+// The instruction sets built, widest first; the last is the one every processor that runs this
+// build has (SSE2 on x86-64, where Highway's lanes are a plain loop).
+const Kernels kBuilt[] = {
+#if HWY_TARGETS & HWY_AVX2
+    FULCRIX_LANES_KERNELS(HWY_AVX2, N_AVX2),
+#endif
+#if HWY_TARGETS & HWY_SSE4
+    FULCRIX_LANES_KERNELS(HWY_SSE4, N_SSE4),
+#endif
+#if HWY_TARGETS & HWY_SSSE3
+    FULCRIX_LANES_KERNELS(HWY_SSSE3, N_SSSE3),
+#endif
+    Kernels{HWY_STATIC_TARGET, &HWY_STATIC_DISPATCH(TurnVertices),
+            &HWY_STATIC_DISPATCH(FirstInside), &HWY_STATIC_DISPATCH(FirstOutside)},
+};
+
+#undef FULCRIX_LANES_KERNELS
+
+// Whether the processor, and the system for the wide registers, runs the instructions that
+// Highway builds the set with. Highway's own dispatch would ask its shared library, whose loading
+// runs an instruction that Valgrind cannot run; the processor's identification is read here.
+bool processorRuns(std::int64_t set) {
+#if HWY_ARCH_X86
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (set == HWY_STATIC_TARGET || !__get_cpuid(1, &a, &b, &c, &d)) {
+        return set == HWY_STATIC_TARGET;
+    }
+    const bool ssse3 = (c & bit_SSSE3) != 0;
+    const bool sse4 =
+        ssse3 && (c & bit_SSE4_1) && (c & bit_SSE4_2) && (c & bit_PCLMUL) && (c & bit_AES);
+    if (set == HWY_SSSE3) {
+        return ssse3;
+    }
+    if (set == HWY_SSE4) {
+        return sse4;
+    }
+    if (set == HWY_AVX2) {
+        if (!sse4 || !(c & bit_OSXSAVE) || !(c & bit_AVX) || !(c & bit_FMA) || !(c & bit_F16C)) {
+            return false;
+        }
+        unsigned xcr0 = 0, xcr0High = 0;
+        __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0High) : "c"(0));
+        const unsigned kSseAndAvxState = 6;
+        unsigned a7 = 0, b7 = 0, c7 = 0, d7 = 0;
+        return (xcr0 & kSseAndAvxState) == kSseAndAvxState &&
+               __get_cpuid_count(7, 0, &a7, &b7, &c7, &d7) && (b7 & bit_AVX2) && (b7 & bit_BMI) &&
+               (b7 & bit_BMI2);
+    }
+    return false;
+#else
+    return set == HWY_STATIC_TARGET;
+#endif
 }
 
-Chosen& chosen() {
-    static Chosen functions = lookUp();
-    return functions;
+// The widest set the processor runs, or the one a test asked for: looked up once, since the
+// lanes of a beam's four corners are called for every body and ground piece.
+const Kernels* gChosen = nullptr;
+
+const Kernels& chosen() {
+    if (!gChosen) {
+        for (const Kernels& kernels : kBuilt) {
+            if (processorRuns(kernels.set)) {
+                gChosen = &kernels;
+                break;
+            }
+        }
+    }
+    return *gChosen;
 }
 
 } // namespace
@@ -201,7 +259,14 @@ void TurnedOutline::makeRoom(std::size_t vertices) {
 }
 
 std::vector<std::int64_t> instructionSets() {
-    return hwy::SupportedAndGeneratedTargets();
+    std::vector<std::int64_t> sets;
+    for (const Kernels& kernels : kBuilt) {
+        if (processorRuns(kernels.set) &&
+            std::find(sets.begin(), sets.end(), kernels.set) == sets.end()) {
+            sets.push_back(kernels.set);
+        }
+    }
+    return sets;
 }
 
 const char* instructionSetName(std::int64_t set) {
@@ -209,9 +274,13 @@ const char* instructionSetName(std::int64_t set) {
 }
 
 void useInstructionSet(std::int64_t set) {
-    hwy::SetSupportedTargetsForTest(set);
-    hwy::GetChosenTarget().Update(hwy::SupportedTargets());
-    chosen() = lookUp();
+    gChosen = nullptr;
+    for (const Kernels& kernels : kBuilt) {
+        if (kernels.set == set && processorRuns(set)) {
+            gChosen = &kernels;
+            break;
+        }
+    }
 }
 
 std::size_t firstInside(const TurnedOutline& outline, std::size_t first, const Vec2& position,
