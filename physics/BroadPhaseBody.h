@@ -39,6 +39,14 @@ public:
     const OutlineBounds& shapeBounds() const { return *mShape; }
     // The body's outline vertices turned by its angle, in outline order.
     const Lanes::TurnedOutline& turnedOutline() const { return mTurned; }
+    // True only when every world vertex (turned vertex plus position) lies within the box from
+    // lower to upper, sides included: adding the position keeps the order of the turned
+    // vertices' coordinates, so their box plus the position bounds them exactly. False for a
+    // coordinate that is not finite.
+    bool withinBox(const Vec2& position, const Vec2& lower, const Vec2& upper) const {
+        return mRotatedMinX + position.x >= lower.x && mRotatedMaxX + position.x <= upper.x &&
+               mRotatedMinY + position.y >= lower.y && mRotatedMaxY + position.y <= upper.y;
+    }
 
 private:
     const BroadPhase* mBroad = nullptr;

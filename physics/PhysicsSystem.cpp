@@ -233,6 +233,10 @@ bool PhysicsSystem::collideWithOutside(Body& body, const Physics::BroadPhaseBody
     // A vertex beyond the enclosure lies in no piece, yet in the ground: it comes back to the
     // nearest point where the ground meets open space, as a vertex sunk into a piece does.
     const Physics::Lanes::TurnedOutline* turned = view ? &view->turnedOutline() : nullptr;
+    if (turned && mLanes &&
+        view->withinBox(transform.position, mEnclosure.lower, mEnclosure.upper)) {
+        return true; // no vertex lies beyond the enclosure
+    }
     const std::size_t n = vertexCount(*body.mShape);
     // The next vertex to look at from i on: in lanes, the next one beyond the enclosure.
     auto next = [&](std::size_t i) {

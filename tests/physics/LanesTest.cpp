@@ -193,7 +193,14 @@ struct LanesScene {
     std::vector<std::unique_ptr<Body>> bodies;
 };
 
-enum class Pile { kDropped, kPartlyInTheGround, kMachines, kManyVertices, kSunkRow };
+enum class Pile {
+    kDropped,
+    kPartlyInTheGround,
+    kMachines,
+    kManyVertices,
+    kSunkRow,
+    kBeyondTheLevel
+};
 
 void fill(LanesScene& s, Pile pile) {
     constexpr std::uint32_t kSeed = 20261213;
@@ -236,6 +243,17 @@ void fill(LanesScene& s, Pile pile) {
     case Pile::kSunkRow:
         Scenes::sinkRow(s.scene, 24, {11, 17});
         break;
+    case Pile::kBeyondTheLevel:
+        // Beams across each side of the level's box, on its sides and wholly beyond it.
+        for (float t = 0.0f; t < 60.0f; t += 7.3f) {
+            s.scene.addBeam({t, -1.5f}, {t + 3.0f, 1.0f});
+            s.scene.addBeam({t, 39.0f}, {t + 2.0f, 42.5f});
+            s.scene.addBeam({-2.0f, t * 0.6f}, {1.0f, t * 0.6f + 2.0f});
+            s.scene.addBeam({59.0f, t * 0.6f}, {62.0f, t * 0.6f + 1.0f});
+            s.scene.addBeam({t, -6.0f}, {t + 4.0f, -5.0f});
+        }
+        s.scene.addBeam({1.0f, 20.0f}, {1.0f, 26.0f}); // a corner on the box's side
+        break;
     }
 }
 
@@ -251,6 +269,8 @@ const char* name(Pile pile) {
         return "outlines of many vertices";
     case Pile::kSunkRow:
         return "row with deep beams";
+    case Pile::kBeyondTheLevel:
+        return "beams beyond the level";
     }
     return "";
 }
@@ -261,7 +281,7 @@ const char* name(Pile pile) {
 void checkPiles() {
     constexpr int kSteps = 400;
     for (Pile pile : {Pile::kDropped, Pile::kPartlyInTheGround, Pile::kMachines,
-                      Pile::kManyVertices, Pile::kSunkRow}) {
+                      Pile::kManyVertices, Pile::kSunkRow, Pile::kBeyondTheLevel}) {
         LanesScene scalar;
         fill(scalar, pile);
         scalar.scene.world.setThreadCount(1);
@@ -299,7 +319,8 @@ void checkPiles() {
                 }
             }
         }
-        if (pile == Pile::kSunkRow || pile == Pile::kPartlyInTheGround) {
+        if (pile == Pile::kSunkRow || pile == Pile::kPartlyInTheGround ||
+            pile == Pile::kBeyondTheLevel) {
             EXPECT_GT(earlyEnds, 0) << name(pile) << ": deep corrections ended steps";
         }
     }
