@@ -1,6 +1,6 @@
 // Compiled once for each instruction set that Highway targets (foreach_target.h includes this file
-// again for each); the functions at the end call the one the processor runs best.
-// AVX-512's mask registers make the few lanes of an outline dearer than AVX2's vector masks.
+// again for each); the functions at the end call the one the processor runs best. AVX-512 is left
+// out: its mask registers made the few lanes of an outline dearer than AVX2's vector masks.
 #ifndef HWY_DISABLED_TARGETS
 #define HWY_DISABLED_TARGETS (HWY_AVX3 | HWY_AVX3_DL)
 #endif
@@ -22,8 +22,8 @@ namespace Physics::Lanes::HWY_NAMESPACE {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
-// Up to 8 lanes: an outline of the game has 4 vertices, and wider vectors would only carry more
-// empty lanes.
+// 4 lanes on every instruction set: a beam's outline has 4 vertices, and wider vectors would only
+// carry empty lanes (AVX2 brings its three-operand instructions).
 using Tag = hn::CappedTag<float, 4>;
 
 void TurnVertices(const Vec2* vertices, std::size_t count, float c, float s, float* x, float* y,

@@ -6,8 +6,9 @@
 // a multiply and an add are two roundings, never one fused multiply-add, nothing is reassociated,
 // and a comparison with a NaN is false as it is in C++. So every answer is bit for bit the
 // scalar pass's (Transform::rotate, OutlineBounds::mayContain, Queries::pointInPolygon). The
-// library is built for the processors' instruction sets side by side and picks the widest that
-// the machine it runs on has, at the first call; any x86-64 runs it.
+// lanes are built for several instruction sets side by side (AVX2, SSE4, SSSE3 and the SSE2
+// baseline), and the widest that the processor runs is chosen at the first call; any x86-64 runs
+// them.
 //
 // The caller keeps the turned outline in coordinate arrays (TurnedOutline) and asks for the first
 // vertex at or after a given one that meets a test: it answers that vertex (moving the body) and
