@@ -4,6 +4,9 @@ pkg_check_modules(SDL REQUIRED IMPORTED_TARGET sdl)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 pkg_check_modules(DEVIL REQUIRED IMPORTED_TARGET IL ILU ILUT)
 pkg_check_modules(FTGL REQUIRED IMPORTED_TARGET ftgl)
+# Highway's headers: the physics' SIMD lanes, for every x86-64 and the widest instruction set it
+# has.
+pkg_check_modules(HWY REQUIRED IMPORTED_TARGET libhwy)
 set(OpenGL_GL_PREFERENCE LEGACY)
 find_package(OpenGL REQUIRED)
 

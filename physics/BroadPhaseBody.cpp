@@ -8,24 +8,28 @@
 namespace Physics {
 
 void BroadPhaseBody::beginBody(BroadPhase& broad, std::size_t place, const Body& body,
-                               const Transform& transform) {
+                               const Transform& transform, bool lanes) {
     mBroad = &broad;
     const Polygon& outline = *body.mShape;
     mShape = &broad.describeOutline(place, outline);
 
     mTransform = transform;
-    mRotated.resize(vertexCount(outline));
+    if (lanes) {
+        mTurned.turn(outline, transform.c, transform.s);
+    } else {
+        mTurned.turnOneByOne(outline, transform);
+    }
     float minX = INFINITY, minY = INFINITY;
     float maxX = -INFINITY, maxY = -INFINITY;
     float sum = 0.0f; // turns NaN or infinite with any coordinate that is not finite
-    for (std::size_t i = 0; i < mRotated.size(); ++i) {
-        const Vec2 r = transform.rotate(outline[i]);
-        mRotated[i] = r;
-        minX = std::min(minX, r.x);
-        maxX = std::max(maxX, r.x);
-        minY = std::min(minY, r.y);
-        maxY = std::max(maxY, r.y);
-        sum += r.x + r.y;
+    for (std::size_t i = 0; i < mTurned.count; ++i) {
+        const float x = mTurned.x[i];
+        const float y = mTurned.y[i];
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+        sum += mTurned.sum[i];
     }
     const bool finite = std::isfinite(sum);
     mRotatedMinX = finite ? minX : NAN;

@@ -54,6 +54,14 @@ void PhysicsSystem::setEnclosure(const Vec2& lower, const Vec2& upper) {
     mEnclosure = Physics::SolidGround::Enclosure{lower, upper};
 }
 
+void PhysicsSystem::describeEdgeLines() {
+    mEdgeLines.resize(mStaticPolygons.size());
+    std::size_t i = 0;
+    for (const Polygon* polygon : mStaticPolygons) {
+        mEdgeLines[i++].describe(*polygon);
+    }
+}
+
 void PhysicsSystem::updateSolidGround() {
     mSolidGround.update(mStaticPolygons, mHasEnclosure ? &mEnclosure : nullptr);
 }
@@ -102,6 +110,7 @@ bool PhysicsSystem::collideBodies(bool mayEndStep) {
     updateSolidGround();
     if (mBroadPhase) {
         mBroad.beginStep(mStaticPolygons, mBodies.size());
+        describeEdgeLines();
         mScratch.resize(std::max<std::size_t>(mScratch.size(), 1));
     }
     Physics::BroadPhaseBody* view = mBroadPhase ? &mScratch[0].view : nullptr;
@@ -125,6 +134,7 @@ bool PhysicsSystem::collideBodiesOnThreads(bool mayEndStep, std::size_t threads)
     const std::size_t chunkCount = (count + mBodiesPerChunk - 1) / mBodiesPerChunk;
     if (mBroadPhase) {
         mBroad.beginStep(mStaticPolygons, count);
+        describeEdgeLines();
     }
     mScratch.resize(std::max(mScratch.size(), threads));
     mChunks.assign(chunkCount, ChunkResult());
@@ -195,7 +205,7 @@ bool PhysicsSystem::collideWithGround(std::size_t place, Body& body, Physics::Br
     // The contact pass moves a body but never turns it, so one transform serves all passes.
     Transform transform(body.mCurrent.position, body.mCurrent.angle);
     if (view) {
-        view->beginBody(mBroad, place, body, transform);
+        view->beginBody(mBroad, place, body, transform, mLanes);
     }
     std::size_t polygonIndex = 0;
     for (const Polygon* polygon : mStaticPolygons) {
@@ -222,10 +232,21 @@ bool PhysicsSystem::collideWithOutside(Body& body, const Physics::BroadPhaseBody
     }
     // A vertex beyond the enclosure lies in no piece, yet in the ground: it comes back to the
     // nearest point where the ground meets open space, as a vertex sunk into a piece does.
-    const Vec2* rotated = view ? view->rotatedOutline() : nullptr;
-    for (std::size_t i = 0; i < vertexCount(*body.mShape); ++i) {
+    const Physics::Lanes::TurnedOutline* turned = view ? &view->turnedOutline() : nullptr;
+    if (turned && mLanes &&
+        view->withinBox(transform.position, mEnclosure.lower, mEnclosure.upper)) {
+        return true; // no vertex lies beyond the enclosure
+    }
+    const std::size_t n = vertexCount(*body.mShape);
+    // The next vertex to look at from i on: in lanes, the next one beyond the enclosure.
+    auto next = [&](std::size_t i) {
+        return turned && mLanes ? Physics::Lanes::firstOutside(*turned, i, transform.position,
+                                                               mEnclosure.lower, mEnclosure.upper)
+                                : i;
+    };
+    for (std::size_t i = next(0); i < n; i = next(i + 1)) {
         const Vec2 w =
-            rotated ? rotated[i] + transform.position : transform.toWorld((*body.mShape)[i]);
+            turned ? turned->vertex(i) + transform.position : transform.toWorld((*body.mShape)[i]);
         Contact contact;
         contact.body = &body;
         if (!mSolidGround.isOutside(w) ||
@@ -305,19 +326,27 @@ bool PhysicsSystem::runContactPass(Body& body, const Polygon& polygon, Transform
     const Physics::OutlineBounds* polygonBounds =
         view ? &view->staticBounds(polygonIndex) : nullptr;
     const Physics::OutlineBounds* shapeBounds = view ? &view->shapeBounds() : nullptr;
-    const Vec2* rotated = view ? view->rotatedOutline() : nullptr;
+    const Physics::Lanes::TurnedOutline* turned = view ? &view->turnedOutline() : nullptr;
     // A piece that another touches or overlaps, or that meets the enclosure, is met as part of
     // the solid ground.
     const bool partOfTheGround =
         polygonIndex != kNotInTheWorld && !mSolidGround.isOpenAllRound(polygonIndex);
 
     // Vertices of the body inside the polygon: push the body out along the edge normal, to the
-    // nearest point where the ground meets open space.
-    for (std::size_t i = 0; i < vertexCount(*body.mShape); ++i) {
+    // nearest point where the ground meets open space. In lanes, the crossing tests look ahead
+    // for the next vertex inside, with the body where it is now.
+    const bool lanes = turned && mLanes;
+    const std::size_t n = vertexCount(*body.mShape);
+    auto next = [&](std::size_t i) {
+        return lanes ? Physics::Lanes::firstInside(*turned, i, transform.position, *polygonBounds,
+                                                   mEdgeLines[polygonIndex])
+                     : i;
+    };
+    for (std::size_t i = next(0); i < n; i = next(i + 1)) {
         const Vec2 w =
-            rotated ? rotated[i] + transform.position : transform.toWorld((*body.mShape)[i]);
-        if ((polygonBounds && !polygonBounds->mayContain(w)) ||
-            !Physics::Queries::pointInPolygon(polygon, w)) {
+            turned ? turned->vertex(i) + transform.position : transform.toWorld((*body.mShape)[i]);
+        if (!lanes && ((polygonBounds && !polygonBounds->mayContain(w)) ||
+                       !Physics::Queries::pointInPolygon(polygon, w))) {
             continue;
         }
         Contact contact;

@@ -41,6 +41,7 @@
 #include "physics/BroadPhaseBody.h"
 #include "physics/ChunkDealer.h"
 #include "physics/Contact.h"
+#include "physics/ContactLanes.h"
 #include "physics/Polygon.h"
 #include "physics/SolidGround.h"
 #include "physics/Vec2.h"
@@ -169,6 +170,8 @@ private:
                  const Physics::Contact& contact, const Vec2& delta, bool mayEndStep);
     // Describes the solid ground again if the static polygons or the enclosure have changed.
     void updateSolidGround();
+    // The static polygons' edges for the crossing tests in lanes, before a contact phase.
+    void describeEdgeLines();
     // Gravity, drag and integration of one body, then its accumulators cleared.
     void integrateBody(Physics::Body& body, float dt) const;
 
@@ -180,6 +183,10 @@ private:
     std::size_t mContactPasses = 0;
     int mEarlyEnds = 0;
     Physics::BroadPhase mBroad; // the static descriptions and the known outlines, shared
+    // The broad phase's crossing tests and turns run in SIMD lanes (ContactLanes), the same
+    // floats as one vertex at a time; off only for the tests that compare the two.
+    bool mLanes = true;
+    std::vector<Physics::Lanes::EdgeLines> mEdgeLines; // by static polygon
     Physics::SolidGround mSolidGround;
     bool mHasEnclosure = false;
     Physics::SolidGround::Enclosure mEnclosure{};

@@ -1,4 +1,5 @@
-// For tests and benchmarks only: how a world's step shares out its work among its threads.
+// For tests and benchmarks only: how a world's step shares out its work among its threads, and
+// whether it runs its crossing tests in SIMD lanes.
 //
 // The results of a step never depend on any of this; the game never includes it. Set it between
 // steps, from the thread that steps the world.
@@ -25,6 +26,9 @@ struct ThreadTuning {
     static void setChunksFromTheBack(PhysicsSystem& world, bool on) {
         world.mChunksFromTheBack = on;
     }
+    // Off, the contact pass turns the outlines and runs its crossing tests one vertex at a time
+    // instead of in SIMD lanes: the scalar step, which the step in lanes must match bit for bit.
+    static void setLanes(PhysicsSystem& world, bool on) { world.mLanes = on; }
 };
 
 } // namespace Physics

@@ -4,10 +4,10 @@ namespace Physics {
 
 namespace {
 
-// Waits until done() is true or kActiveWait has passed, giving the processor to any other thread
-// that wants it in between. Returns done().
-template <class Done> bool waitActively(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + WorkerPool::kActiveWait;
+// Waits until done() is true or the time given has passed, giving the processor to any other
+// thread that wants it in between. Returns done().
+template <class Done> bool waitActively(std::chrono::microseconds wait, Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
@@ -94,7 +94,7 @@ std::exception_ptr WorkerPool::closeRun() {
     mOpen = false;
     if (mInside != 0) {
         lock.unlock();
-        waitActively([this] { return mInside.load() == 0; });
+        waitActively(kActiveWait, [this] { return mInside.load() == 0; });
         lock.lock();
         mIdle.wait(lock, [this] { return mInside == 0; });
     }
@@ -133,9 +133,10 @@ void WorkerPool::stopWorkers() {
 void WorkerPool::workerLoop(std::size_t thread, std::uint64_t seen) {
     std::unique_lock<std::mutex> lock(mMutex);
     for (;;) {
-        if (mNext == Next::Soon && mRun == seen && !mStopping) {
+        if (mRun == seen && !mStopping) {
+            const std::chrono::microseconds wait = mNext == Next::Soon ? kActiveWait : kBurstWait;
             lock.unlock();
-            waitActively([this, seen] { return mRun.load() != seen; });
+            waitActively(wait, [this, seen] { return mRun.load() != seen; });
             lock.lock();
         }
         mWake.wait(lock, [this, seen] { return mStopping || mRun != seen; });

@@ -14,13 +14,15 @@
 // out. So a throwing work ends as it would on one thread, with the exception in the caller's
 // hands, and the pool runs the next work as if nothing had happened.
 //
-// Between runs the workers sleep on a condition variable; an idle pool takes no processor time.
-// Only when the caller says that another run follows at once (the next phase of the same step)
-// do the workers, and the calling thread at the end of a run, wait actively for a short while
-// (kActiveWait, yielding the processor in between) before they sleep: waking a sleeping thread
-// costs more than a phase of a small world. The workers are started at the first run that needs
-// them and joined by setThreadCount and the destructor. The pool belongs to one thread: run and
-// setThreadCount must not be called concurrently, and work must not call run.
+// Between runs the workers wait actively for a short while (yielding the processor in between),
+// then sleep on a condition variable; an idle pool takes no processor time. Waking a sleeping
+// thread costs 10 to 20 us, more than a phase of a small world: so after a run that another
+// follows at once (the next phase of the same step) the workers, and the calling thread at the
+// end of a run, wait actively for up to kActiveWait, and after any other run (the end of a step,
+// which the next step of a burst may follow) the workers wait for up to kBurstWait. The workers are
+// started at the first run that needs them and joined by setThreadCount and the destructor. The
+// pool belongs to one thread: run and setThreadCount must not be called concurrently, and work must
+// not call run.
 #pragma once
 
 #include <atomic>
@@ -40,8 +42,11 @@ public:
     // What follows a run: another run at once (the workers stay awake a while for it), or nothing
     // soon (they go to sleep).
     enum class Next { Soon, Later };
-    // The longest that a thread waits actively before it sleeps.
+    // The longest that a thread waits actively before it sleeps: within a step, and between two
+    // runs that are not announced as following at once (the steps of a burst: the game's
+    // sub-steps, a benchmark's loop).
     static constexpr std::chrono::microseconds kActiveWait{50};
+    static constexpr std::chrono::microseconds kBurstWait{200};
 
     WorkerPool();
     ~WorkerPool();
