@@ -85,6 +85,10 @@ SDLKernel::SDLKernel(AppState* state)
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) == -1) {
         fatalError("Couldn't initialize SDL.");
     }
+    // The game sets no SDL timers, and the classic SDL 1.2 runs its timers on a thread that
+    // wakes every millisecond for as long as the subsystem is up: two percent of a processor
+    // in a paused game. SDL_GetTicks counts on without it.
+    SDL_QuitSubSystem(SDL_INIT_TIMER);
 
     Logger::instance().write("Initializing main surface");
     // Swaps in step with the display, where the driver can: the swap then waits for it.
