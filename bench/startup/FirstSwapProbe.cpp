@@ -2,8 +2,10 @@
 // it wraps SDL_GL_SwapBuffers, and after the first swap returns it writes one line to the file
 // named by FULCRIX_FIRST_SWAP_FILE:
 //
-//     <CLOCK_REALTIME of the swap's end, nanoseconds> <peak resident memory so far, kB>
+//     <CLOCK_REALTIME of the swap's end, ns> <peak resident memory so far, kB> <processor time
+//     of the process so far, all its threads, ns>
 //
+// The processor time tells the work apart from the waiting for a processor on a busy machine.
 // The program is not changed: the same probe times the game and a bare window alike. Used by
 // script/first-frame-figures.
 #include <SDL.h>
@@ -48,10 +50,13 @@ extern "C" void SDL_GL_SwapBuffers(void) {
     sReported = true;
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
     const long long ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    const long long usedNs = static_cast<long long>(used.tv_sec) * 1000000000LL + used.tv_nsec;
     if (const char* path = std::getenv("FULCRIX_FIRST_SWAP_FILE")) {
         if (FILE* out = std::fopen(path, "w")) {
-            std::fprintf(out, "%lld %ld\n", ns, peakResidentKb());
+            std::fprintf(out, "%lld %ld %lld\n", ns, peakResidentKb(), usedNs);
             std::fclose(out);
         }
     }
