@@ -115,6 +115,9 @@ void Fulcrix::clearWorld() {
 }
 
 void Fulcrix::update(SDLKernel*, float dt) {
+    // A running frame changes the time line, if nothing else.
+    mUpdateChangedScene = !mPaused;
+
     // Phase 1: the player's pull on a grabbed beam, paused or not.
     if (mDragBody) {
         applyDragForce();
@@ -126,12 +129,22 @@ void Fulcrix::update(SDLKernel*, float dt) {
         mPaused = true;
     }
 
-    // Phase 3: the world is stepped in every frame, with no time while paused.
+    // Phase 3: the world is stepped in every frame, with no time while paused. Such a step can
+    // still push a beam out of the ground: the poses tell whether the screen changed.
     if (mPaused) {
+        mPosesBeforeStep.record(mBeams);
         mPhysics->step(0.0f);
+        if (!mPosesBeforeStep.same(mBeams)) {
+            mUpdateChangedScene = true;
+        }
         return;
     }
     stepRunningWorld(dt);
+}
+
+bool Fulcrix::needsDrawing() const {
+    const bool toolInProgress = mDragBody != nullptr || mCreatingBeam || mAttachingSpring;
+    return mUpdateChangedScene || !mPaused || toolInProgress;
 }
 
 void Fulcrix::stepRunningWorld(float dt) {

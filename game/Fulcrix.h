@@ -9,6 +9,7 @@
 // operations change them.
 #pragma once
 
+#include "game/BeamPoses.h"
 #include "game/Machine.h"
 #include "kernel/AppState.h"
 #include "physics/Polygon.h"
@@ -45,6 +46,10 @@ public:
     void mouseMotion(SDLKernel* kernel, unsigned x, unsigned y, int xrel, int yrel) override;
     void mouseButtonDown(SDLKernel* kernel, unsigned button, unsigned x, unsigned y) override;
     void mouseButtonUp(SDLKernel* kernel, unsigned button, unsigned x, unsigned y) override;
+    // After an update: true while running, while a beam is drawn or dragged or a spring drawn,
+    // and when the update moved a beam (a paused step that pushed one out of the ground, the goal
+    // test that ended a run). Paused and idle, false: the screen keeps its picture.
+    bool needsDrawing() const override;
 
     // (Re)builds the two zones and appends the five ground pieces; mGround must be empty.
     void createLevel();
@@ -134,6 +139,11 @@ public:
     // Where the machine is kept between sessions, relative to the run directory; empty: only in
     // memory (fulcrix --score, the fuzzers).
     std::string mMachineFile = "machine.txt";
+
+    // The last update ran the simulation or moved a beam (needsDrawing); the poses before a
+    // paused step, to tell.
+    bool mUpdateChangedScene = true;
+    BeamPoses mPosesBeforeStep;
 
     // The window's size in pixels, copied from the kernel by init; maps mouse pixels to the world.
     static std::uint32_t sScreenWidth;

@@ -2,6 +2,7 @@
 //
 // The kernel calls these operations on the main thread, one at a time, in the order events,
 // update, render of each frame; init once before the first frame and cleanup once after the last.
+// A frame in which nothing on the screen can have changed skips render (needsDrawing).
 // Every operation receives the calling kernel, which outlives the call; the state may ask it to
 // stop with SDLKernel::quit. The kernel does not own the state.
 #pragma once
@@ -28,4 +29,10 @@ public:
     // button: SDL button number (1 left, 2 middle, 3 right, 4 and 5 the wheel).
     virtual void mouseButtonDown(SDLKernel*, unsigned /*button*/, unsigned /*x*/, unsigned /*y*/) {}
     virtual void mouseButtonUp(SDLKernel*, unsigned /*button*/, unsigned /*x*/, unsigned /*y*/) {}
+
+    // Asked after each frame's update: whether what render would draw may differ from the frame
+    // drawn last, apart from the frame's events (which always draw). A state that answers false
+    // is not rendered in that frame and the screen keeps its picture. The default draws every
+    // frame.
+    virtual bool needsDrawing() const { return true; }
 };

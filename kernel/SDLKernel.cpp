@@ -1,6 +1,7 @@
 #include "kernel/SDLKernel.h"
 
 #include "kernel/AppState.h"
+#include "kernel/FrameDrawing.h"
 #include "kernel/FramePacing.h"
 #include "kernel/FrameTime.h"
 #include "kernel/Logger.h"
@@ -70,7 +71,7 @@ void leaveFullScreenAroundBoxes() {
 
 SDLKernel::SDLKernel(AppState* state)
     : mQuit(false), mFullscreen(false), mLastTicks(0), mScreenWidth(0), mScreenHeight(0),
-      mState(state), mScreen(nullptr), mPaceFrames(true), mHeldBefore(false) {
+      mState(state), mScreen(nullptr), mPaceFrames(true), mHeldBefore(false), mDrawnOnce(false) {
     Logger::instance().write("Reading config.cfg.");
     {
         const Settings settings(sSettingsFileName);
@@ -84,6 +85,10 @@ SDLKernel::SDLKernel(AppState* state)
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) == -1) {
         fatalError("Couldn't initialize SDL.");
     }
+    // The game sets no SDL timers, and the classic SDL 1.2 runs its timers on a thread that
+    // wakes every millisecond for as long as the subsystem is up: two percent of a processor
+    // in a paused game. SDL_GetTicks counts on without it.
+    SDL_QuitSubSystem(SDL_INIT_TIMER);
 
     Logger::instance().write("Initializing main surface");
     // Swaps in step with the display, where the driver can: the swap then waits for it.
@@ -128,7 +133,9 @@ void SDLKernel::run() {
 
         // Events: every pending one, in queue order. A quit among them still lets the rest through.
         SDL_Event event;
+        bool hadEvents = false;
         while (SDL_PollEvent(&event)) {
+            hadEvents = true;
             switch (event.type) {
             case SDL_KEYDOWN:
                 mState->keyDown(this, event.key.keysym.sym);
@@ -160,15 +167,20 @@ void SDLKernel::run() {
 
         mState->update(this, dt);
 
-        // Drawing and swap, timed: wall time and processor time, to tell whether the display
-        // held them.
-        mDrawTimer.reset();
-        const double drawStart = processSeconds();
-        mState->render(this);
-        glFlush();
-        SDL_GL_SwapBuffers();
-        const float drawWall = mDrawTimer.getElapsed();
-        const bool held = heldByDisplay(drawWall, static_cast<float>(processSeconds() - drawStart));
+        // Drawing and swap, unless nothing on the screen can have changed; timed: wall time and
+        // processor time, to tell whether the display held them. A frame left undrawn was held
+        // by nothing, so it sleeps out its slot.
+        bool held = false;
+        if (frameNeedsDrawing(!mDrawnOnce, hadEvents, mState->needsDrawing())) {
+            mDrawTimer.reset();
+            const double drawStart = processSeconds();
+            mState->render(this);
+            glFlush();
+            SDL_GL_SwapBuffers();
+            mDrawnOnce = true;
+            const float drawWall = mDrawTimer.getElapsed();
+            held = heldByDisplay(drawWall, static_cast<float>(processSeconds() - drawStart));
+        }
 
         // Pacing: where the display did not hold the frames, the rest of the frame's 1/60 s is
         // slept, unless the loop ends here.

@@ -7,7 +7,8 @@
 // Frames are paced to the display: the window asks for buffer swaps in step with it, and where the
 // swap does not wait (a virtual display, a driver that ignores the request) the loop sleeps what is
 // left of a 1/60 s frame after each swap, so a paused game does not spin a processor. Whether the
-// swap waited is measured frame by frame (FramePacing.h).
+// swap waited is measured frame by frame (FramePacing.h). A frame in which nothing on the screen
+// can have changed is not drawn (FrameDrawing.h).
 #pragma once
 
 #include "kernel/Timer.h"
@@ -49,4 +50,5 @@ private:
     Timer mFrameTimer; // since the current frame began
     Timer mDrawTimer;  // since the current frame's drawing began
     bool mHeldBefore;  // the display held the previous frame's drawing and swap
+    bool mDrawnOnce;   // a frame has been drawn and swapped
 };

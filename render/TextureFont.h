@@ -5,10 +5,15 @@
 // reports failure without touching the face and Render draws nothing, so the game can run on
 // after the load failure has been reported. Everything else is FTGL's own.
 //
+// Its glyphs go into textures of its own (GlyphPages), made only for the glyphs that are drawn,
+// instead of FTGL's one texture for every glyph of the face; the text is drawn to the same pixels.
+//
 // Include this header instead of <FTGL/ftgl.h>: FTGL defines FTGLTextureFont as a macro for its
 // FTTextureFont; here the name is this class, the one the game state's mFont points to. Needs a
 // current OpenGL context for FaceSize and Render.
 #pragma once
+
+#include "render/GlyphPages.h"
 
 #include <FTGL/ftgl.h>
 
@@ -24,7 +29,10 @@ public:
 
     // Sets the glyph size in points at res dots per inch; false when it cannot be set.
     bool FaceSize(const unsigned int size, const unsigned int res = 72) override {
-        return mLoaded && FTTextureFont::FaceSize(size, res);
+        // FTGL drops the glyphs of the old size; their pages go with them.
+        const bool set = mLoaded && FTTextureFont::FaceSize(size, res);
+        mPages.clear();
+        return set;
     }
 
     FTPoint Render(const char* string, const int len = -1, FTPoint position = FTPoint(),
@@ -41,6 +49,10 @@ public:
 
     bool loaded() const { return mLoaded; }
 
+protected:
+    FTGlyph* MakeGlyph(FT_GlyphSlot slot) override { return mPages.place(slot); }
+
 private:
     bool mLoaded;
+    GlyphPages mPages;
 };
