@@ -84,25 +84,16 @@ void Fulcrix::cleanup(SDLKernel*) {
     }
     mGround.clear();
 
-    for (Physics::Body* beam : mBeams) {
-        endToolsOn(beam);
-        mPhysics->removeBody(beam);
-        delete beam->mShape;
-        delete beam;
+    // Front first; the totals stay as they are.
+    while (!mBeams.empty()) {
+        removeBeam(mBeams.front());
     }
-    mBeams.clear();
-
-    for (Physics::Spring* spring : mSprings) {
-        mPhysics->removeMotor(spring);
-        delete spring;
+    while (!mSprings.empty()) {
+        removeSpring(mSprings.front());
     }
-    mSprings.clear();
-
-    for (Spinner* engine : mEngines) {
-        mPhysics->removeMotor(engine);
-        delete engine;
+    while (!mEngines.empty()) {
+        removeEngine(mEngines.front());
     }
-    mEngines.clear();
 }
 
 void Fulcrix::clearWorld() {

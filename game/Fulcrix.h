@@ -2,13 +2,14 @@
 //
 // Owns the physics world, the level, the player's machine (beams, springs, engines), the tool
 // state and the run's totals. The program reaches its one object through Fulcrix::instance;
-// tests may make their own. The logic lives in game/, the drawing side of the same class (the
-// presentation steps of init, render, the text) in render/. Main thread only.
+// tests may make their own. The logic lives in game/; the drawing (the presentation steps of init,
+// render, the text) in game/Drawing.cpp, which hands what is shown to render/. Main thread only.
 //
 // Members are public so that the drawing side, tests and tools can read them; only the game's own
 // operations change them.
 #pragma once
 
+#include "game/KeptMachine.h"
 #include "game/Machine.h"
 #include "kernel/AppState.h"
 #include "physics/Polygon.h"
@@ -68,6 +69,25 @@ public:
     void recomputeWeight();
     void placeEngine(Physics::Body* beam);
     void attachSpring(Physics::Body* beamB);
+    // The one path by which parts enter and leave the machine (Parts.cpp), used by the tools,
+    // clearing, the rebuild and undo. addBeam appends a beam that has its mass and outline to
+    // mBeams and the world; removeBeam ends the tools on a beam of mBeams, takes it out of both
+    // and deletes it with its outline. addSpring and addEngine make the part from its fields on
+    // beams of mBeams (the fields' beam indices are not read) and append it to its list and the
+    // world; the remove operations take a part of the lists out and delete it. None changes the
+    // totals: the caller sets mWeight (recomputeWeight) and mCost.
+    void addBeam(Physics::Body* beam);
+    void removeBeam(Physics::Body* beam);
+    Physics::Spring* addSpring(const MachineSpring& fields, Physics::Body* beamA,
+                               Physics::Body* beamB);
+    void removeSpring(Physics::Spring* spring);
+    Spinner* addEngine(const MachineEngine& fields, Physics::Body* beam);
+    void removeEngine(Spinner* engine);
+    // A part's fields as a machine keeps them, with the given beam indices.
+    static MachineSpring springFields(const Physics::Spring& spring, std::size_t beamA,
+                                      std::size_t beamB);
+    static MachineEngine engineFields(const Spinner& engine, std::size_t beam);
+
     // Pulls the grabbed point of mDragBody towards mMouse; mDragBody must be set.
     void applyDragForce();
     // Ends a drag or a spring drawing that holds beam, which is about to be deleted.
@@ -89,6 +109,9 @@ public:
     void keepMachine();
     void rewind();
     void buildMachine(const Machine& machine);
+    // Adds the machine's beams, springs and engines to a world without them and sets the weight
+    // and cost to the machine's; the machine must pass checkMachine.
+    void rebuildParts(const Machine& machine);
 
     // The drawing side (render/).
     void initPresentation(SDLKernel* kernel);
@@ -127,13 +150,12 @@ public:
     float mWeight;
     float mCost;
 
-    // The machine last started, once there is one (Rewind.cpp).
-    std::optional<Machine> mKept;
-    // R has rebuilt mKept and the simulation has not started since.
-    bool mRewound = false;
-    // Where the machine is kept between sessions, relative to the run directory; empty: only in
-    // memory (fulcrix --score, the fuzzers).
-    std::string mMachineFile = "machine.txt";
+    // The machine last started, its file and whether R has just rebuilt it (Rewind.cpp), with the
+    // names that the game's tools and tests use for its three parts.
+    KeptMachine mKeptMachine;
+    std::optional<Machine>& mKept = mKeptMachine.machine;
+    bool& mRewound = mKeptMachine.rewound;
+    std::string& mMachineFile = mKeptMachine.file;
 
     // The window's size in pixels, copied from the kernel by init; maps mouse pixels to the world.
     static std::uint32_t sScreenWidth;

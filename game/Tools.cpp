@@ -195,8 +195,7 @@ void Fulcrix::createBeam(const Vec2& start, const Vec2& end) {
     beam->setMass(length);
     beam->setShape(outline);
 
-    mBeams.push_back(beam);
-    mPhysics->addBody(beam);
+    addBeam(beam);
     recomputeWeight();
 }
 
@@ -213,11 +212,7 @@ void Fulcrix::deleteBeam(Physics::Body* beam) {
         }
     }
 
-    endToolsOn(beam);
-    mPhysics->removeBody(beam);
-    mBeams.remove(beam);
-    delete beam->mShape;
-    delete beam;
+    removeBeam(beam);
     recomputeWeight();
 }
 
@@ -243,16 +238,12 @@ void Fulcrix::endToolsOn(const Physics::Body* beam) {
 // --- Engines and springs ----------------------------------------------------------------------
 
 void Fulcrix::placeEngine(Physics::Body* beam) {
-    Spinner* engine = new Spinner();
-    engine->mBody = beam;
-    engine->mAxle = beam->toLocal(mMouse);
-    engine->mDriveTorque = beam->mMass * kEngineTorquePerKg;
-    engine->mMaxSpeed = kEngineMaxSpeed;
-    engine->mEnabled = false;
-
-    mEngines.push_back(engine);
-    mPhysics->addMotor(engine);
-    engine->mEnabled = true;
+    MachineEngine engine;
+    engine.axle = beam->toLocal(mMouse);
+    engine.driveTorque = beam->mMass * kEngineTorquePerKg;
+    engine.maxSpeed = kEngineMaxSpeed;
+    engine.enabled = true;
+    addEngine(engine, beam);
     mCost += kEngineCost;
 }
 
@@ -261,18 +252,14 @@ void Fulcrix::attachSpring(Physics::Body* beamB) {
     const Vec2 anchorA = mSpringBody->toWorld(mSpringAnchor);
     const float restLength = (anchorA - mMouse).length();
 
-    Physics::Spring* spring = new Physics::Spring();
-    spring->mBodyA = mSpringBody;
-    spring->mBodyB = beamB;
-    spring->mStiffness = kSpringStiffness;
-    spring->mDamping = kSpringDamping;
-    spring->mRestLength = restLength;
-    spring->mAnchorA = mSpringAnchor;
-    spring->mAnchorB = beamB->toLocal(mMouse);
+    MachineSpring spring;
+    spring.stiffness = kSpringStiffness;
+    spring.damping = kSpringDamping;
+    spring.restLength = restLength;
+    spring.anchorA = mSpringAnchor;
+    spring.anchorB = beamB->toLocal(mMouse);
     mCost += kSpringCostPerLength * restLength;
-
-    mSprings.push_back(spring);
-    mPhysics->addMotor(spring);
+    addSpring(spring, mSpringBody, beamB);
 }
 
 // --- Drag -------------------------------------------------------------------------------------
