@@ -54,9 +54,16 @@ void Fulcrix::render(SDLKernel* /*kernel*/) {
 void Fulcrix::drawHud() {
     std::vector<HudText> texts = hudTexts(mWeight, mCost, mTime, mPaused, mFinished);
     texts.push_back(rewindHelpText());
+    for (HudText& text : levelTexts(level().number, level().name, bestScore())) {
+        texts.push_back(std::move(text));
+    }
     drawTexts(mFont, texts);
 }
 
 void Fulcrix::drawScore() {
-    drawTexts(mFont, {scoreText(score(mWeight, mCost))});
+    std::vector<HudText> texts{scoreText(score(mWeight, mCost))};
+    if (mNewBest) {
+        texts.push_back(newBestText());
+    }
+    drawTexts(mFont, texts);
 }

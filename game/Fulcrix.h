@@ -9,7 +9,9 @@
 // operations change them.
 #pragma once
 
+#include "game/EditHistory.h"
 #include "game/KeptMachine.h"
+#include "game/LevelMap.h"
 #include "game/Machine.h"
 #include "kernel/AppState.h"
 #include "physics/Polygon.h"
@@ -17,8 +19,10 @@
 
 #include <cstdint>
 #include <list>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 class FTGLTextureFont;
 class PhysicsSystem;
@@ -43,11 +47,13 @@ public:
     void init(SDLKernel* kernel) override;
     void cleanup(SDLKernel* kernel) override;
     void keyDown(SDLKernel* kernel, int key) override;
+    void keyUp(SDLKernel* kernel, int key) override; // Ctrl and Shift, for undo and redo
     void mouseMotion(SDLKernel* kernel, unsigned x, unsigned y, int xrel, int yrel) override;
     void mouseButtonDown(SDLKernel* kernel, unsigned button, unsigned x, unsigned y) override;
     void mouseButtonUp(SDLKernel* kernel, unsigned button, unsigned x, unsigned y) override;
 
-    // (Re)builds the two zones and appends the five ground pieces; mGround must be empty.
+    // (Re)builds the two zones and appends the ground pieces of the level in play; mGround must be
+    // empty.
     void createLevel();
     // Return: cleanup, createLevel, totals to 0, not finished.
     void clearWorld();
@@ -113,6 +119,39 @@ public:
     // and cost to the machine's; the machine must pass checkMachine.
     void rebuildParts(const Machine& machine);
 
+    // Levels (Levels.cpp). The level in play is mLevels[mLevelIndex]. loadPlayerFiles reads the
+    // levels folder and the progress file, where they are set, and selects the level last played;
+    // init calls it. switchLevel steps to the next (+1) or previous (-1) level while editing is
+    // allowed, clearing the world as Return does; false when there is none or editing is not
+    // allowed. selectLevel makes the level of this number the one in play without building it;
+    // false when there is none. recordScore keeps a finished run's score as the level's best when
+    // it beats it.
+    const LevelMap& level() const { return mLevels[mLevelIndex]; }
+    void loadPlayerFiles();
+    // Makes the game play this level alone (fulcrix --level), keeping neither the progress nor
+    // the machine in files; before init.
+    void playOwnLevel(LevelMap level);
+    bool switchLevel(int step);
+    bool selectLevel(int number);
+    void recordScore();
+    void saveProgress();
+    // The best score of the level in play, or NaN when it has none.
+    float bestScore() const;
+
+    // Undo and redo (Undo.cpp), while editing is allowed. editStep runs one editing step of the
+    // tools and records the machine before it when the step changed the machine. undo and redo
+    // give back the machine before the last step, or after the step last undone, bit for bit,
+    // weight and cost too; false when there is none or editing is not allowed. restoreMachine
+    // replaces the machine with the given one, in the level in play. Return, R and a level
+    // switch end the history.
+    template <typename Step> void editStep(Step&& step);
+    bool undo();
+    bool redo();
+    void restoreMachine(const Machine& machine);
+    // A count of the parts made or removed by the tools, for telling whether a step changed the
+    // machine.
+    std::size_t partsChanged() const { return mPartsChanged; }
+
     // The drawing side (render/).
     void initPresentation(SDLKernel* kernel);
     void drawHud();
@@ -157,7 +196,35 @@ public:
     bool& mRewound = mKeptMachine.rewound;
     std::string& mMachineFile = mKeptMachine.file;
 
+    // The levels the game offers, in order (at first the designed level alone), and the one in
+    // play.
+    std::vector<LevelMap> mLevels{designedLevel()};
+    std::size_t mLevelIndex = 0;
+    // Where the levels and the player's progress are, relative to the run directory; empty: the
+    // designed level alone, nothing kept (tests, fulcrix --score). Fulcrix::instance sets both.
+    std::string mLevelsFolder;
+    std::string mProgressFile;
+    // Level number to best score.
+    std::map<int, float> mBestScores;
+    // The finished run beat the level's best score: the banner says so until the next clear.
+    bool mNewBest = false;
+
+    // The editing steps that undo and redo walk, and the modifier keys held.
+    EditHistory mHistory;
+    std::size_t mPartsChanged = 0;
+    bool mCtrlDown = false;
+    bool mShiftDown = false;
+
     // The window's size in pixels, copied from the kernel by init; maps mouse pixels to the world.
     static std::uint32_t sScreenWidth;
     static std::uint32_t sScreenHeight;
 };
+
+template <typename Step> void Fulcrix::editStep(Step&& step) {
+    const std::size_t before = mPartsChanged;
+    Machine machine = machineNow();
+    step();
+    if (mPartsChanged != before) {
+        mHistory.record(std::move(machine));
+    }
+}

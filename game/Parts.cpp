@@ -10,11 +10,13 @@
 #include "physics/Spring.h"
 
 void Fulcrix::addBeam(Physics::Body* beam) {
+    ++mPartsChanged;
     mBeams.push_back(beam);
     mPhysics->addBody(beam);
 }
 
 void Fulcrix::removeBeam(Physics::Body* beam) {
+    ++mPartsChanged;
     endToolsOn(beam);
     mPhysics->removeBody(beam);
     mBeams.remove(beam);
@@ -24,6 +26,7 @@ void Fulcrix::removeBeam(Physics::Body* beam) {
 
 Physics::Spring* Fulcrix::addSpring(const MachineSpring& fields, Physics::Body* beamA,
                                     Physics::Body* beamB) {
+    ++mPartsChanged;
     Physics::Spring* spring = new Physics::Spring();
     spring->mBodyA = beamA;
     spring->mBodyB = beamB;
@@ -38,12 +41,14 @@ Physics::Spring* Fulcrix::addSpring(const MachineSpring& fields, Physics::Body* 
 }
 
 void Fulcrix::removeSpring(Physics::Spring* spring) {
+    ++mPartsChanged;
     mPhysics->removeMotor(spring);
     mSprings.remove(spring);
     delete spring;
 }
 
 Spinner* Fulcrix::addEngine(const MachineEngine& fields, Physics::Body* beam) {
+    ++mPartsChanged;
     Spinner* engine = new Spinner();
     engine->mBody = beam;
     engine->mAxle = fields.axle;
@@ -56,6 +61,7 @@ Spinner* Fulcrix::addEngine(const MachineEngine& fields, Physics::Body* beam) {
 }
 
 void Fulcrix::removeEngine(Spinner* engine) {
+    ++mPartsChanged;
     mPhysics->removeMotor(engine);
     mEngines.remove(engine);
     delete engine;

@@ -24,6 +24,7 @@ Machine Fulcrix::machineNow() const {
     Machine machine;
     machine.weight = mWeight;
     machine.cost = mCost;
+    machine.level = level().number;
 
     std::unordered_map<const Physics::Body*, std::size_t> index;
     machine.beams.reserve(mBeams.size());
@@ -78,8 +79,21 @@ void Fulcrix::keepMachine() {
 }
 
 void Fulcrix::rewind() {
-    if (const Machine* machine = mKeptMachine.forRewind()) {
-        buildMachine(*machine);
+    const Machine* machine = mKeptMachine.forRewind();
+    if (!machine) {
+        return;
+    }
+    // The machine is rebuilt in its own level.
+    const int levelBefore = level().number;
+    if (machine->level != level().number && !selectLevel(machine->level)) {
+        Logger::instance().write("Cannot rewind: the machine is for level " +
+                                 std::to_string(machine->level) + ", which is not there");
+        return;
+    }
+    const bool otherLevel = machine->level != levelBefore;
+    buildMachine(*machine);
+    if (otherLevel) {
+        saveProgress();
     }
 }
 

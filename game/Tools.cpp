@@ -46,6 +46,24 @@ bool Fulcrix::mouseInBuildZone() const {
 // --- Keys -------------------------------------------------------------------------------------
 
 void Fulcrix::keyDown(SDLKernel* kernel, int key) {
+    // The modifiers and their combinations: undo and redo (Undo.cpp).
+    if (key == Key::kLeftCtrl || key == Key::kRightCtrl) {
+        mCtrlDown = true;
+        return;
+    }
+    if (key == Key::kLeftShift || key == Key::kRightShift) {
+        mShiftDown = true;
+        return;
+    }
+    if (mCtrlDown && (key == Key::kZ || key == Key::kY)) {
+        if (key == Key::kZ && !mShiftDown) {
+            undo();
+        } else {
+            redo();
+        }
+        return;
+    }
+
     // The run keys work in every state and wherever the pointer is.
     switch (key) {
     case Key::kEscape:
@@ -55,6 +73,7 @@ void Fulcrix::keyDown(SDLKernel* kernel, int key) {
         break;
     case Key::kReturn:
         clearWorld();
+        mHistory.clear();
         break;
     case Key::kSpace:
         if (mPaused && !mFinished) {
@@ -64,7 +83,14 @@ void Fulcrix::keyDown(SDLKernel* kernel, int key) {
         break;
     case Key::kR:
         rewind();
+        mHistory.clear();
         break;
+    case Key::kPageDown:
+        switchLevel(+1);
+        return;
+    case Key::kPageUp:
+        switchLevel(-1);
+        return;
     default:
         break;
     }
@@ -79,7 +105,7 @@ void Fulcrix::keyDown(SDLKernel* kernel, int key) {
     switch (key) {
     case Key::kB:
         if (Physics::Body* beam = beamAt(mMouse)) {
-            placeEngine(beam);
+            editStep([&] { placeEngine(beam); });
         }
         break;
     case Key::kG:
@@ -89,7 +115,7 @@ void Fulcrix::keyDown(SDLKernel* kernel, int key) {
         break;
     case Key::kDelete:
         if (Physics::Body* beam = beamAt(mMouse)) {
-            deleteBeam(beam);
+            editStep([&] { deleteBeam(beam); });
         }
         break;
     default:
@@ -151,12 +177,12 @@ void Fulcrix::mouseButtonUp(SDLKernel*, unsigned button, unsigned x, unsigned y)
             mDragBody = nullptr;
         } else if (mCreatingBeam) {
             mCreatingBeam = false;
-            createBeam(mBeamStart, mMouse);
+            editStep([&] { createBeam(mBeamStart, mMouse); });
         }
     } else if (button == MouseButton::kRight && mAttachingSpring) {
         Physics::Body* beam = beamAt(mMouse);
         if (beam && beam != mSpringBody) {
-            attachSpring(beam);
+            editStep([&] { attachSpring(beam); });
         }
         mAttachingSpring = false;
     }
