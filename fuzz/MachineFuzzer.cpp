@@ -132,6 +132,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     game.mMachineFile = sPath;
     game.createLevel();
     game.keyDown(nullptr, Key::kR);
+    if (machine.level != game.level().number) {
+        // A machine of a level this game has not (it has the first alone): R refuses it.
+        require(game.mBeams.empty(), "R rebuilt a machine of a level that is not there");
+        return 0;
+    }
     require(game.mBeams.size() == machine.beams.size(), "R did not rebuild the file's machine");
     require(game.mWeight == machine.weight && game.mCost == machine.cost,
             "R did not rebuild the file's totals");

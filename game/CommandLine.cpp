@@ -2,14 +2,18 @@
 
 #include "game/Fulcrix.h"
 #include "game/Keys.h"
+#include "game/LevelFile.h"
 #include "game/MachineFile.h"
 #include "game/Score.h"
 #include "kernel/Logger.h"
+#include "kernel/SDLKernel.h"
 #include "physics/PhysicsSystem.h"
 #include "render/HudText.h"
 
+#include <climits>
 #include <ostream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -18,6 +22,8 @@ const char* const kUsage =
     "                            font.ttf; writes log.txt and machine.txt there)\n"
     "       fulcrix --score FILE run the machine kept in FILE (a machine.txt) without a window\n"
     "                            and print its score and time\n"
+    "       fulcrix --level LEVELFILE [--score FILE]\n"
+    "                            play a level file of one's own, in the window or with --score\n"
     "       fulcrix --help       print this text\n"
     "\n"
     "--score runs the machine from its start with gravity on, in steps of exactly 1/60 s, until\n"
@@ -37,13 +43,32 @@ const char* const kUsage =
     "  R             rewind to the machine as it was when the simulation last started (kept in\n"
     "                machine.txt, so R also brings back the last session's machine)\n"
     "  Return        clear the machine\n"
+    "  PageDown/Up   the next or the previous level (while building)\n"
+    "  Ctrl+Z        undo the last building step; Ctrl+Y or Ctrl+Shift+Z redo it\n"
     "  Escape        quit\n";
 
 } // namespace
 
+int printRun(const ScoreRun& run, std::ostream& out) {
+    if (!run.reached) {
+        out << "Goal not reached in " << int(kScoreTimeLimit) << " s\n";
+        return 1;
+    }
+    // As the score banner and the time line write them.
+    out << "Score: " << formatScore(run.score) << "\n";
+    out << "Time: " << formatNumber(run.time) << "\n";
+    return 0;
+}
+
 ScoreRun runMachine(const Machine& machine,
                     const std::function<void(PhysicsSystem&)>& configureWorld) {
+    return runMachine(machine, designedLevel(), configureWorld);
+}
+
+ScoreRun runMachine(const Machine& machine, const LevelMap& level,
+                    const std::function<void(PhysicsSystem&)>& configureWorld) {
     Fulcrix game;
+    game.mLevels = {level};
     game.mMachineFile.clear(); // keep the machine in memory only: write no file
     if (configureWorld) {
         configureWorld(*game.mPhysics);
@@ -65,8 +90,83 @@ ScoreRun runMachine(const Machine& machine,
     return ScoreRun{false, game.mTime, 0.0f};
 }
 
+namespace {
+
+// The game's levels folder for the command line: beside the program (the build's run directory),
+// or in the installed game's data.
+std::string programLevelsFolder() {
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) {
+        return kLevelsFolderName;
+    }
+    std::string dir(path, static_cast<std::size_t>(length));
+    dir = dir.substr(0, dir.find_last_of('/'));
+    const std::string beside = dir + "/" + kLevelsFolderName;
+    if (access(beside.c_str(), R_OK) == 0) {
+        return beside;
+    }
+    return dir + "/" FULCRIX_PROGRAM_TO_DATA "/" + kLevelsFolderName;
+}
+
+// The level a machine names, from the game's levels; false with err written when it is not there.
+bool levelOfMachine(const std::string& path, const Machine& machine, LevelMap& level,
+                    std::ostream& err) {
+    if (machine.level == 1) {
+        level = designedLevel(); // the first level file is the designed level, exactly
+        return true;
+    }
+    for (LevelMap& known : loadLevelFolder(programLevelsFolder())) {
+        if (known.number == machine.level && machine.level > 0) {
+            level = std::move(known);
+            return true;
+        }
+    }
+    MachineError error;
+    error.what = "level " + std::to_string(machine.level) + " is not there";
+    err << "fulcrix: " << describeMachineError(path, error) << "\n";
+    return false;
+}
+
+// fulcrix --level LEVELFILE [--score FILE].
+int runLevelOption(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    const bool score = argc == 5 && std::string(argv[3]) == "--score";
+    if (argc != 3 && !score) {
+        err << "fulcrix: --level takes one LEVELFILE, then --score FILE or nothing\n";
+        return 2;
+    }
+    if (score) {
+        Logger::writeNothing(); // as --score alone
+    }
+    LevelMap level;
+    MachineError error;
+    if (!readLevelFile(argv[2], level, error)) {
+        err << "fulcrix: " << describeMachineError(argv[2], error) << "\n";
+        return 2;
+    }
+    if (!score) {
+        Fulcrix& game = Fulcrix::instance();
+        game.playOwnLevel(std::move(level));
+        SDLKernel* kernel = new SDLKernel(&game);
+        kernel->run();
+        delete kernel;
+        return 0;
+    }
+    Machine machine;
+    if (!readMachineFile(argv[4], machine, error)) {
+        err << "fulcrix: " << describeMachineError(argv[4], error) << "\n";
+        return 2;
+    }
+    return printRun(runMachine(machine, level), out);
+}
+
+} // namespace
+
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     const std::string option = argc > 1 ? argv[1] : "";
+    if (option == "--level") {
+        return runLevelOption(argc, argv, out, err);
+    }
     if ((option == "--help" || option == "-h") && argc == 2) {
         out << kUsage;
         return 0;
@@ -92,13 +192,9 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         err << "fulcrix: " << describeMachineError(path, error) << "\n";
         return 2;
     }
-    const ScoreRun run = runMachine(machine);
-    if (!run.reached) {
-        out << "Goal not reached in " << int(kScoreTimeLimit) << " s\n";
-        return 1;
+    LevelMap level;
+    if (!levelOfMachine(path, machine, level, err)) {
+        return 2;
     }
-    // As the score banner and the time line write them.
-    out << "Score: " << formatScore(run.score) << "\n";
-    out << "Time: " << formatNumber(run.time) << "\n";
-    return 0;
+    return printRun(runMachine(machine, level), out);
 }

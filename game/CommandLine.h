@@ -7,6 +7,7 @@
 // a file gives the same score and time on every computer.
 #pragma once
 
+#include "game/LevelMap.h"
 #include "game/Machine.h"
 
 #include <functional>
@@ -31,9 +32,17 @@ constexpr int kScoreFramesPerSecond = 60;
 // pass checkMachine. Writes no file.
 ScoreRun runMachine(const Machine& machine,
                     const std::function<void(PhysicsSystem&)>& configureWorld = {});
+// The same in the given level, whatever level the machine names.
+ScoreRun runMachine(const Machine& machine, const LevelMap& level,
+                    const std::function<void(PhysicsSystem&)>& configureWorld = {});
+// Prints a run as --score does; gives the status: 0 reached, 1 not.
+int printRun(const ScoreRun& run, std::ostream& out);
 
 // The options after the program name (argc > 1). --help prints the usage and the keys on out,
 // status 0. --score FILE prints "Score: S" and "Time: T" (status 0), or "Goal not reached in
 // 120 s" (status 1), on out; a bad file is one line on err, status 2. Anything else prints the
-// usage on err, status 2. Opens no window and writes no file, log.txt included.
+// usage on err, status 2. Opens no window and writes no file, log.txt included. --score plays the
+// machine in the level it names, from the game's levels folder (beside the program, or the
+// installed game's). --level LEVELFILE plays that level in the window, keeping nothing but the log,
+// or with --score FILE runs the machine in it; a bad level file is one line on err, status 2.
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);

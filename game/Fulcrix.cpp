@@ -2,7 +2,8 @@
 // tools are in Tools.cpp, the goal test and the score in Score.cpp, the drawing in render/.
 #include "game/Fulcrix.h"
 
-#include "game/Level.h"
+#include "game/LevelFile.h"
+#include "game/Progress.h"
 #include "game/Score.h"
 #include "game/SubSteps.h"
 #include "kernel/Logger.h"
@@ -30,6 +31,13 @@ constexpr float kMaxFrameTime = 0.25f;
 
 Fulcrix& Fulcrix::instance() {
     static Fulcrix game;
+    static const bool playerFiles = [] {
+        // The program's own game keeps the player's progress and offers the levels folder.
+        game.mLevelsFolder = kLevelsFolderName;
+        game.mProgressFile = kProgressFileName;
+        return true;
+    }();
+    (void)playerFiles;
     return game;
 }
 
@@ -59,22 +67,24 @@ Fulcrix::~Fulcrix() {
 
 void Fulcrix::init(SDLKernel* kernel) {
     initPresentation(kernel);
+    loadPlayerFiles();
     createLevel();
 }
 
 void Fulcrix::createLevel() {
+    const LevelMap& map = level();
     delete mBuildZone;
-    mBuildZone = new Polygon(Level::kBuildZone.polygon());
+    mBuildZone = new Polygon(map.buildZone);
     delete mGoalZone;
-    mGoalZone = new Polygon(Level::kGoalZone.polygon());
+    mGoalZone = new Polygon(map.goalZone);
 
     Logger::instance().write("Creating Ground");
-    for (const Level::Quad& piece : Level::kGround) {
-        Polygon* ground = new Polygon(piece.polygon());
+    for (const Polygon& piece : map.ground) {
+        Polygon* ground = new Polygon(piece);
         mGround.push_back(ground);
         mPhysics->addStaticPolygon(ground);
     }
-    mPhysics->setEnclosure(Level::kEnclosure.lower, Level::kEnclosure.upper);
+    mPhysics->setEnclosure(map.enclosureLower, map.enclosureUpper);
 }
 
 void Fulcrix::cleanup(SDLKernel*) {
@@ -84,25 +94,16 @@ void Fulcrix::cleanup(SDLKernel*) {
     }
     mGround.clear();
 
-    for (Physics::Body* beam : mBeams) {
-        endToolsOn(beam);
-        mPhysics->removeBody(beam);
-        delete beam->mShape;
-        delete beam;
+    // Front first; the totals stay as they are.
+    while (!mBeams.empty()) {
+        removeBeam(mBeams.front());
     }
-    mBeams.clear();
-
-    for (Physics::Spring* spring : mSprings) {
-        mPhysics->removeMotor(spring);
-        delete spring;
+    while (!mSprings.empty()) {
+        removeSpring(mSprings.front());
     }
-    mSprings.clear();
-
-    for (Spinner* engine : mEngines) {
-        mPhysics->removeMotor(engine);
-        delete engine;
+    while (!mEngines.empty()) {
+        removeEngine(mEngines.front());
     }
-    mEngines.clear();
 }
 
 void Fulcrix::clearWorld() {
@@ -112,6 +113,7 @@ void Fulcrix::clearWorld() {
     recomputeWeight(); // no beams: 0
     mCost = 0.0f;
     mFinished = false;
+    mNewBest = false;
 }
 
 void Fulcrix::update(SDLKernel*, float dt) {
@@ -127,6 +129,7 @@ void Fulcrix::update(SDLKernel*, float dt) {
     if (mGoalZone && !mPaused && machineInGoal(mBeams, *mGoalZone)) {
         mFinished = true;
         mPaused = true;
+        recordScore();
     }
 
     // Phase 3: the world is stepped in every frame, with no time while paused. Such a step can
@@ -155,7 +158,8 @@ void Fulcrix::stepRunningWorld(float dt) {
 
     // Ordinary frames: one step of the frame time. The limit is half a beam's width and half the
     // thinnest ground piece, and no deeper than the contact pass's deep-correction limit.
-    const int steps = subStepsFor(*mPhysics, mSprings, mEngines, dt, maxTravelPerStep(mBeamWidth));
+    const int steps = subStepsFor(*mPhysics, mSprings, mEngines, dt,
+                                  maxTravelPerStep(mBeamWidth, level().thinnestPiece));
     if (steps == 1) {
         mPhysics->step(dt);
         mTime += dt;

@@ -10,6 +10,14 @@ constexpr int kB = 98;
 constexpr int kG = 103;
 constexpr int kR = 114; // rewind: added; the other keys leave R unused
 constexpr int kDelete = 127;
+constexpr int kPageUp = 280;   // the previous level: added, as the keys below
+constexpr int kPageDown = 281; // the next level
+constexpr int kY = 121;        // with Ctrl: redo
+constexpr int kZ = 122;        // with Ctrl: undo; with Ctrl and Shift: redo
+constexpr int kRightShift = 303;
+constexpr int kLeftShift = 304;
+constexpr int kRightCtrl = 305;
+constexpr int kLeftCtrl = 306;
 } // namespace Key
 
 namespace MouseButton {

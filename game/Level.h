@@ -1,7 +1,9 @@
-// The level's geometry in world units: the five ground pieces and the two zones.
+// The first level's geometry in world units: the five ground pieces and the two zones.
 //
-// Every outline runs counter-clockwise (y up), as static polygons must. Header-only data, so that
-// physics tests and benchmarks can build the same level without linking the game.
+// Every outline runs counter-clockwise (y up), as static polygons must. The game plays its levels
+// from their files (LevelMap, levels/01-up-the-ramp.txt holds these numbers exactly); these
+// constants are the first level for a game without its levels folder (designedLevel) and for the
+// physics tests and benchmarks, which build it without linking the game. Header-only data.
 #pragma once
 
 #include "physics/Polygon.h"

@@ -51,6 +51,8 @@ struct Machine {
     // the n-th kSpring is springs[n], the n-th kEngine engines[n]. The order of the forces that
     // two elements add to one beam decides the last bits of the sum.
     std::vector<Motor> motors;
+    // The number of the level the machine was built in (LevelMap::number).
+    int level = 1;
 };
 
 // The limits of a machine file and of a machine that the game writes to one. A machine above them

@@ -1,5 +1,7 @@
 #include "game/MachineFile.h"
 
+#include "game/TextFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -232,6 +234,7 @@ public:
     const MachineError& error() const { return mError; }
 
 private:
+    unsigned long long mVersion = 0;
     bool fail(std::size_t line, std::string what) {
         mError.line = line;
         mError.what = std::move(what);
@@ -352,10 +355,13 @@ bool Parser::readHeader() {
     if (result.ec != std::errc() || result.ptr != token.data() + token.size()) {
         return fail(line.number, "the version " + quoted(token) + " is not a number");
     }
-    if (version != static_cast<unsigned long long>(kMachineFormatVersion)) {
+    if (version != static_cast<unsigned long long>(kMachineFormatVersion) &&
+        version != static_cast<unsigned long long>(kMachineLevelFormatVersion)) {
         return fail(line.number, "version " + quoted(token) + " is not known: this game reads " +
-                                     "version " + std::to_string(kMachineFormatVersion));
+                                     "versions " + std::to_string(kMachineFormatVersion) + " and " +
+                                     std::to_string(kMachineLevelFormatVersion));
     }
+    mVersion = version;
     return true;
 }
 
@@ -474,6 +480,17 @@ bool Parser::parse(Machine& machine) {
     if (!readHeader()) {
         return false;
     }
+    if (mVersion == static_cast<unsigned long long>(kMachineLevelFormatVersion)) {
+        Line levelLine;
+        std::size_t level = 0;
+        if (!keywordLine(levelLine, "level") || !parseWhole(levelLine, 1, level)) {
+            return false;
+        }
+        if (level > static_cast<std::size_t>(kMaxMachineLevel)) {
+            return fail(levelLine.number, "level " + numberText(level) + " is not a level number");
+        }
+        machine.level = static_cast<int>(level);
+    }
     Line weightLine, costLine;
     if (!keywordLine(weightLine, "weight") || !parseFloat(weightLine, 1, machine.weight) ||
         !keywordLine(costLine, "cost") || !parseFloat(costLine, 1, machine.cost)) {
@@ -555,26 +572,6 @@ template <typename... Numbers> void appendFields(std::string& out, Numbers... nu
     ((out += ' ', appendNumber(out, numbers)), ...);
 }
 
-std::string systemError(const std::string& what, int error) {
-    return what + ": " + std::strerror(error);
-}
-
-// All of text to fd, through short writes and interruptions.
-bool writeAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = write(fd, text.data() + done, text.size() - done);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 } // namespace
 
 std::string describeMachineError(const std::string& file, const MachineError& error) {
@@ -595,6 +592,9 @@ bool checkMachine(const Machine& machine, MachineError& error) {
     }
     if (problem.empty()) {
         problem = costFault(machine.cost);
+    }
+    if (problem.empty() && (machine.level < 0 || machine.level > kMaxMachineLevel)) {
+        problem = "level " + std::to_string(machine.level) + " is not a level number";
     }
     for (std::size_t i = 0; problem.empty() && i < machine.beams.size(); ++i) {
         problem = beamFault(machine.beams[i]);
@@ -633,11 +633,15 @@ bool checkMachine(const Machine& machine, MachineError& error) {
 std::string writeMachineText(const Machine& machine) {
     std::string out;
     out.reserve(256 + machine.beams.size() * 200 + machine.motors.size() * 120);
+    const bool levelOne = machine.level == 1;
     out += std::string(kFormatName) + " " + std::string(kFormatKind) + " " +
-           std::to_string(kMachineFormatVersion) + "\n";
+           std::to_string(levelOne ? kMachineFormatVersion : kMachineLevelFormatVersion) + "\n";
     out += "# The machine as it stood when the simulation last started; R in Fulcrix rebuilds\n"
            "# it. Every number reads back as the same 32-bit float. Lengths in world units,\n"
            "# angles in radians (counter-clockwise), mass in kg; see Fulcrix's README.\n";
+    if (!levelOne) {
+        appendLine(out, "level", static_cast<std::size_t>(machine.level));
+    }
     appendLine(out, "weight", machine.weight);
     appendLine(out, "cost", machine.cost);
     appendLine(out, "beams", machine.beams.size());
@@ -694,48 +698,8 @@ bool readMachineText(const std::string& text, Machine& machine, MachineError& er
 
 bool readMachineFile(const std::string& path, Machine& machine, MachineError& error) {
     error = MachineError();
-    // Non-blocking: opening a FIFO would otherwise wait for a writer.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        error.what = systemError("cannot be opened", errno);
-        return false;
-    }
     std::string text;
-    struct stat info;
-    if (fstat(fd, &info) != 0) {
-        error.what = systemError("cannot be read", errno);
-    } else if (S_ISDIR(info.st_mode)) {
-        error.what = "is a directory, not a file";
-    } else if (!S_ISREG(info.st_mode)) {
-        error.what = "is not a plain file";
-    } else if (info.st_size > static_cast<off_t>(MachineLimits::kMaxFileBytes)) {
-        error.what = "larger than the " + numberText(MachineLimits::kMaxFileBytes) +
-                     " bytes a machine file may have";
-    } else {
-        // At most one byte past the limit, whatever the file grows to meanwhile.
-        text.resize(static_cast<std::size_t>(info.st_size) + 1);
-        std::size_t done = 0;
-        while (done < MachineLimits::kMaxFileBytes + 1) {
-            if (done == text.size()) {
-                text.resize(std::min(text.size() * 2, MachineLimits::kMaxFileBytes + 1));
-            }
-            const ssize_t got = read(fd, &text[done], text.size() - done);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got < 0) {
-                error.what = systemError("cannot be read", errno);
-                break;
-            }
-            if (got == 0) {
-                break;
-            }
-            done += static_cast<std::size_t>(got);
-        }
-        text.resize(done);
-    }
-    close(fd);
-    if (!error.what.empty()) {
+    if (!readTextFile(path, MachineLimits::kMaxFileBytes, "a machine file", text, error.what)) {
         return false;
     }
     return readMachineText(text, machine, error);
@@ -753,39 +717,5 @@ bool writeMachineFile(const std::string& path, const Machine& machine, std::stri
                  " bytes, more than a machine file may have";
         return false;
     }
-
-    // A new file beside the old one, so that the rename replaces it in one step.
-    std::string name = path + ".XXXXXX";
-    const int fd = mkostemp(&name[0], O_CLOEXEC);
-    if (fd < 0) {
-        reason = systemError("cannot create a new file beside it", errno);
-        return false;
-    }
-    // mkstemp makes the file private; give it the mode a new file gets.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-
-    bool written = writeAll(fd, text);
-    int failure = written ? 0 : errno;
-    if (written && fsync(fd) != 0) {
-        written = false;
-        failure = errno;
-    }
-    if (close(fd) != 0 && written) {
-        written = false;
-        failure = errno;
-    }
-    if (!written) {
-        unlink(name.c_str());
-        reason = systemError("cannot write it", failure);
-        return false;
-    }
-    if (rename(name.c_str(), path.c_str()) != 0) {
-        failure = errno;
-        unlink(name.c_str());
-        reason = systemError("cannot replace it", failure);
-        return false;
-    }
-    return true;
+    return writeTextFile(path, text, reason);
 }

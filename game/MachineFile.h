@@ -1,6 +1,7 @@
 // The machine file: a kept machine as plain text, and its reader and writer.
 //
-// The first line names the format and its version ("Fulcrix machine 1"); then the weight, the
+// The first line names the format and its version ("Fulcrix machine 1"); version 2 then names the
+// machine's level ("level 3"; version 1 is a level-1 machine); then the weight, the
 // cost and the three counts, one line per beam, one per spring and engine in the order the world
 // applies them, and "end". Lines starting with # and blank lines are comments. Numbers are
 // written in the shortest decimal form that reads back as the same float (std::to_chars), and
@@ -22,6 +23,11 @@
 // The kept machine's file, in the run directory (the working directory).
 constexpr const char* kMachineFileName = "machine.txt";
 constexpr int kMachineFormatVersion = 1;
+// The version that names the machine's level ("level N" after the first line). A machine of
+// level 1 is written as version 1, which names no level.
+constexpr int kMachineLevelFormatVersion = 2;
+// The highest level number a machine file may name; 0 is a level file of the player's own.
+constexpr int kMaxMachineLevel = 9999;
 // The lightest beam a file may hold, kg: the game's shortest beam (Fulcrix::kMinBeamLength).
 constexpr float kMachineMinBeamMass = 0.01f;
 

@@ -15,7 +15,6 @@
 #include "physics/Spinner.h"
 #include "physics/Spring.h"
 
-#include <cstring>
 #include <unordered_map>
 
 static_assert(kMachineMinBeamMass == Fulcrix::kMinBeamLength,
@@ -25,6 +24,7 @@ Machine Fulcrix::machineNow() const {
     Machine machine;
     machine.weight = mWeight;
     machine.cost = mCost;
+    machine.level = level().number;
 
     std::unordered_map<const Physics::Body*, std::size_t> index;
     machine.beams.reserve(mBeams.size());
@@ -46,89 +46,23 @@ Machine Fulcrix::machineNow() const {
             if (a == index.end() || b == index.end()) {
                 continue;
             }
-            MachineSpring kept;
-            kept.beamA = a->second;
-            kept.beamB = b->second;
-            kept.stiffness = spring->mStiffness;
-            kept.damping = spring->mDamping;
-            kept.restLength = spring->mRestLength;
-            kept.anchorA = spring->mAnchorA;
-            kept.anchorB = spring->mAnchorB;
-            machine.springs.push_back(kept);
+            machine.springs.push_back(springFields(*spring, a->second, b->second));
             machine.motors.push_back(Machine::Motor::kSpring);
         } else if (const auto* engine = dynamic_cast<const Spinner*>(motor)) {
             const auto on = index.find(engine->mBody);
             if (on == index.end()) {
                 continue;
             }
-            MachineEngine kept;
-            kept.beam = on->second;
-            kept.axle = engine->mAxle;
-            kept.driveTorque = engine->mDriveTorque;
-            kept.maxSpeed = engine->mMaxSpeed;
-            kept.enabled = engine->mEnabled;
-            machine.engines.push_back(kept);
+            machine.engines.push_back(engineFields(*engine, on->second));
             machine.motors.push_back(Machine::Motor::kEngine);
         }
     }
     return machine;
 }
 
-namespace {
-
-bool sameBits(float a, float b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-bool sameBits(const Vec2& a, const Vec2& b) {
-    return sameBits(a.x, b.x) && sameBits(a.y, b.y);
-}
-
-// The same beams, springs and engines, in the same order, whatever the beams' states.
-bool sameBuild(const Machine& a, const Machine& b) {
-    if (!sameBits(a.weight, b.weight) || !sameBits(a.cost, b.cost) ||
-        a.beams.size() != b.beams.size() || a.springs.size() != b.springs.size() ||
-        a.engines.size() != b.engines.size() || a.motors != b.motors) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.beams.size(); ++i) {
-        const MachineBeam& p = a.beams[i];
-        const MachineBeam& q = b.beams[i];
-        if (!sameBits(p.mass, q.mass) || p.outline.size() != q.outline.size()) {
-            return false;
-        }
-        for (std::size_t c = 0; c < p.outline.size(); ++c) {
-            if (!sameBits(p.outline[c], q.outline[c])) {
-                return false;
-            }
-        }
-    }
-    for (std::size_t i = 0; i < a.springs.size(); ++i) {
-        const MachineSpring& p = a.springs[i];
-        const MachineSpring& q = b.springs[i];
-        if (p.beamA != q.beamA || p.beamB != q.beamB || !sameBits(p.stiffness, q.stiffness) ||
-            !sameBits(p.damping, q.damping) || !sameBits(p.restLength, q.restLength) ||
-            !sameBits(p.anchorA, q.anchorA) || !sameBits(p.anchorB, q.anchorB)) {
-            return false;
-        }
-    }
-    for (std::size_t i = 0; i < a.engines.size(); ++i) {
-        const MachineEngine& p = a.engines[i];
-        const MachineEngine& q = b.engines[i];
-        if (p.beam != q.beam || !sameBits(p.axle, q.axle) ||
-            !sameBits(p.driveTorque, q.driveTorque) || !sameBits(p.maxSpeed, q.maxSpeed) ||
-            p.enabled != q.enabled) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
 void Fulcrix::keepMachine() {
     Machine now = machineNow();
-    if (mRewound && mKept && sameBuild(now, *mKept)) {
+    if (mKeptMachine.isRewoundBuild(now)) {
         // The rewound machine starts again, with nothing built or removed since R. The paused
         // world's steps of no time may have pushed a beam that lies against the ground a little
         // since; the run starts from the kept states, so that it is the kept machine's run.
@@ -141,38 +75,39 @@ void Fulcrix::keepMachine() {
             ++i;
         }
     }
-    mRewound = false;
-    mKept = std::move(now);
-    if (mMachineFile.empty()) {
-        return;
-    }
-    std::string reason;
-    if (!writeMachineFile(mMachineFile, *mKept, reason)) {
-        Logger::instance().write("Cannot keep the machine in " + mMachineFile + ": " + reason);
-    }
+    mKeptMachine.keep(std::move(now));
 }
 
 void Fulcrix::rewind() {
-    if (!mKept) {
-        // Before any start: the machine of the last session, if its file holds one.
-        if (mMachineFile.empty()) {
-            return;
-        }
-        Machine machine;
-        MachineError error;
-        if (!readMachineFile(mMachineFile, machine, error)) {
-            Logger::instance().write("Cannot rewind: " + describeMachineError(mMachineFile, error));
-            return;
-        }
-        mKept = std::move(machine);
+    const Machine* machine = mKeptMachine.forRewind();
+    if (!machine) {
+        return;
     }
-    buildMachine(*mKept);
+    // The machine is rebuilt in its own level.
+    const int levelBefore = level().number;
+    if (machine->level != level().number && !selectLevel(machine->level)) {
+        Logger::instance().write("Cannot rewind: the machine is for level " +
+                                 std::to_string(machine->level) + ", which is not there");
+        return;
+    }
+    const bool otherLevel = machine->level != levelBefore;
+    buildMachine(*machine);
+    if (otherLevel) {
+        saveProgress();
+    }
 }
 
 void Fulcrix::buildMachine(const Machine& machine) {
     Logger::instance().write("Rewinding to the machine last started");
     clearWorld();
+    rebuildParts(machine);
+    mTime = 0.0f;
+    mFinished = false;
+    mPaused = true;
+    mRewound = true;
+}
 
+void Fulcrix::rebuildParts(const Machine& machine) {
     std::vector<Physics::Body*> beams;
     beams.reserve(machine.beams.size());
     for (const MachineBeam& kept : machine.beams) {
@@ -185,8 +120,7 @@ void Fulcrix::buildMachine(const Machine& machine) {
         beam->mCurrent = kept.state;
         beam->mPrevious = kept.state;
         beams.push_back(beam);
-        mBeams.push_back(beam);
-        mPhysics->addBody(beam);
+        addBeam(beam);
     }
 
     std::size_t nextSpring = 0, nextEngine = 0;
@@ -200,16 +134,7 @@ void Fulcrix::buildMachine(const Machine& machine) {
             if (kept.beamA >= beams.size() || kept.beamB >= beams.size()) {
                 break;
             }
-            Physics::Spring* spring = new Physics::Spring();
-            spring->mBodyA = beams[kept.beamA];
-            spring->mBodyB = beams[kept.beamB];
-            spring->mStiffness = kept.stiffness;
-            spring->mDamping = kept.damping;
-            spring->mRestLength = kept.restLength;
-            spring->mAnchorA = kept.anchorA;
-            spring->mAnchorB = kept.anchorB;
-            mSprings.push_back(spring);
-            mPhysics->addMotor(spring);
+            addSpring(kept, beams[kept.beamA], beams[kept.beamB]);
         } else {
             if (nextEngine == machine.engines.size()) {
                 break;
@@ -218,21 +143,10 @@ void Fulcrix::buildMachine(const Machine& machine) {
             if (kept.beam >= beams.size()) {
                 break;
             }
-            Spinner* engine = new Spinner();
-            engine->mBody = beams[kept.beam];
-            engine->mAxle = kept.axle;
-            engine->mDriveTorque = kept.driveTorque;
-            engine->mMaxSpeed = kept.maxSpeed;
-            engine->mEnabled = kept.enabled;
-            mEngines.push_back(engine);
-            mPhysics->addMotor(engine);
+            addEngine(kept, beams[kept.beam]);
         }
     }
 
     recomputeWeight(); // the kept weight: the same masses summed in the same order
     mCost = machine.cost;
-    mTime = 0.0f;
-    mFinished = false;
-    mPaused = true;
-    mRewound = true;
 }

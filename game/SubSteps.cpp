@@ -558,7 +558,11 @@ void forEachBound(const PhysicsSystem& world, const std::list<Physics::Spring*>&
 
 float maxTravelPerStep(float beamWidth) {
     static const float thinnest = Level::thinnestGroundWidth();
-    return kMaxTravelShare * std::fmin(beamWidth, thinnest);
+    return maxTravelPerStep(beamWidth, thinnest);
+}
+
+float maxTravelPerStep(float beamWidth, float thinnestPiece) {
+    return kMaxTravelShare * std::fmin(beamWidth, thinnestPiece);
 }
 
 float TravelBound::travel(int steps) const {

@@ -64,6 +64,8 @@ constexpr int kMaxSubSteps = 256;
 // enters a ground piece, or a ground corner that enters a beam, before it is half way through,
 // and pushes it back out on the side it came from.
 float maxTravelPerStep(float beamWidth);
+// The same for a level whose thinnest ground piece is thinnestPiece world units wide.
+float maxTravelPerStep(float beamWidth, float thinnestPiece);
 
 // The bound of how far one body's vertices move in a sub-step of one frame.
 class TravelBound {

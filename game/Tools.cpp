@@ -46,6 +46,24 @@ bool Fulcrix::mouseInBuildZone() const {
 // --- Keys -------------------------------------------------------------------------------------
 
 void Fulcrix::keyDown(SDLKernel* kernel, int key) {
+    // The modifiers and their combinations: undo and redo (Undo.cpp).
+    if (key == Key::kLeftCtrl || key == Key::kRightCtrl) {
+        mCtrlDown = true;
+        return;
+    }
+    if (key == Key::kLeftShift || key == Key::kRightShift) {
+        mShiftDown = true;
+        return;
+    }
+    if (mCtrlDown && (key == Key::kZ || key == Key::kY)) {
+        if (key == Key::kZ && !mShiftDown) {
+            undo();
+        } else {
+            redo();
+        }
+        return;
+    }
+
     // The run keys work in every state and wherever the pointer is.
     switch (key) {
     case Key::kEscape:
@@ -55,6 +73,7 @@ void Fulcrix::keyDown(SDLKernel* kernel, int key) {
         break;
     case Key::kReturn:
         clearWorld();
+        mHistory.clear();
         break;
     case Key::kSpace:
         if (mPaused && !mFinished) {
@@ -64,7 +83,14 @@ void Fulcrix::keyDown(SDLKernel* kernel, int key) {
         break;
     case Key::kR:
         rewind();
+        mHistory.clear();
         break;
+    case Key::kPageDown:
+        switchLevel(+1);
+        return;
+    case Key::kPageUp:
+        switchLevel(-1);
+        return;
     default:
         break;
     }
@@ -79,7 +105,7 @@ void Fulcrix::keyDown(SDLKernel* kernel, int key) {
     switch (key) {
     case Key::kB:
         if (Physics::Body* beam = beamAt(mMouse)) {
-            placeEngine(beam);
+            editStep([&] { placeEngine(beam); });
         }
         break;
     case Key::kG:
@@ -89,7 +115,7 @@ void Fulcrix::keyDown(SDLKernel* kernel, int key) {
         break;
     case Key::kDelete:
         if (Physics::Body* beam = beamAt(mMouse)) {
-            deleteBeam(beam);
+            editStep([&] { deleteBeam(beam); });
         }
         break;
     default:
@@ -151,12 +177,12 @@ void Fulcrix::mouseButtonUp(SDLKernel*, unsigned button, unsigned x, unsigned y)
             mDragBody = nullptr;
         } else if (mCreatingBeam) {
             mCreatingBeam = false;
-            createBeam(mBeamStart, mMouse);
+            editStep([&] { createBeam(mBeamStart, mMouse); });
         }
     } else if (button == MouseButton::kRight && mAttachingSpring) {
         Physics::Body* beam = beamAt(mMouse);
         if (beam && beam != mSpringBody) {
-            attachSpring(beam);
+            editStep([&] { attachSpring(beam); });
         }
         mAttachingSpring = false;
     }
@@ -195,8 +221,7 @@ void Fulcrix::createBeam(const Vec2& start, const Vec2& end) {
     beam->setMass(length);
     beam->setShape(outline);
 
-    mBeams.push_back(beam);
-    mPhysics->addBody(beam);
+    addBeam(beam);
     recomputeWeight();
 }
 
@@ -213,11 +238,7 @@ void Fulcrix::deleteBeam(Physics::Body* beam) {
         }
     }
 
-    endToolsOn(beam);
-    mPhysics->removeBody(beam);
-    mBeams.remove(beam);
-    delete beam->mShape;
-    delete beam;
+    removeBeam(beam);
     recomputeWeight();
 }
 
@@ -243,16 +264,12 @@ void Fulcrix::endToolsOn(const Physics::Body* beam) {
 // --- Engines and springs ----------------------------------------------------------------------
 
 void Fulcrix::placeEngine(Physics::Body* beam) {
-    Spinner* engine = new Spinner();
-    engine->mBody = beam;
-    engine->mAxle = beam->toLocal(mMouse);
-    engine->mDriveTorque = beam->mMass * kEngineTorquePerKg;
-    engine->mMaxSpeed = kEngineMaxSpeed;
-    engine->mEnabled = false;
-
-    mEngines.push_back(engine);
-    mPhysics->addMotor(engine);
-    engine->mEnabled = true;
+    MachineEngine engine;
+    engine.axle = beam->toLocal(mMouse);
+    engine.driveTorque = beam->mMass * kEngineTorquePerKg;
+    engine.maxSpeed = kEngineMaxSpeed;
+    engine.enabled = true;
+    addEngine(engine, beam);
     mCost += kEngineCost;
 }
 
@@ -261,18 +278,14 @@ void Fulcrix::attachSpring(Physics::Body* beamB) {
     const Vec2 anchorA = mSpringBody->toWorld(mSpringAnchor);
     const float restLength = (anchorA - mMouse).length();
 
-    Physics::Spring* spring = new Physics::Spring();
-    spring->mBodyA = mSpringBody;
-    spring->mBodyB = beamB;
-    spring->mStiffness = kSpringStiffness;
-    spring->mDamping = kSpringDamping;
-    spring->mRestLength = restLength;
-    spring->mAnchorA = mSpringAnchor;
-    spring->mAnchorB = beamB->toLocal(mMouse);
+    MachineSpring spring;
+    spring.stiffness = kSpringStiffness;
+    spring.damping = kSpringDamping;
+    spring.restLength = restLength;
+    spring.anchorA = mSpringAnchor;
+    spring.anchorB = beamB->toLocal(mMouse);
     mCost += kSpringCostPerLength * restLength;
-
-    mSprings.push_back(spring);
-    mPhysics->addMotor(spring);
+    addSpring(spring, mSpringBody, beamB);
 }
 
 // --- Drag -------------------------------------------------------------------------------------

@@ -4,12 +4,11 @@
 // matrix. Blending stays on for the life of the program; texturing is on only while a textured
 // element is drawn. Everything is drawn in painter's order at z = 0, with no depth test.
 
-#include "game/Fulcrix.h"
+#include "render/Scene.h"
 #include "render/TextureFont.h"
 
 #include "kernel/Assert.h"
 #include "kernel/Logger.h"
-#include "kernel/SDLKernel.h"
 #include "physics/Body.h"
 #include "physics/Spinner.h"
 #include "physics/Spring.h"
@@ -90,7 +89,8 @@ std::uint32_t loadTexture(const char* fileName) {
 
 } // namespace
 
-void Fulcrix::initPresentation(SDLKernel* kernel) {
+void setUpPresentation(unsigned width, unsigned height, SceneTextures& textures,
+                       FTGLTextureFont*& mFont) {
     // Window and pointer: the game draws its own arrow.
     SDL_WM_SetCaption(kCaption, kCaption);
     SDL_ShowCursor(0);
@@ -101,22 +101,20 @@ void Fulcrix::initPresentation(SDLKernel* kernel) {
     ilutRenderer(ILUT_OPENGL);
 
     // The view: the world square over the whole window, on the model-view matrix.
-    sScreenWidth = static_cast<std::uint32_t>(kernel->getScreenWidth());
-    sScreenHeight = static_cast<std::uint32_t>(kernel->getScreenHeight());
     glClearColor(kSky.r, kSky.g, kSky.b, kSky.a);
     glLoadIdentity();
-    glViewport(0, 0, static_cast<GLsizei>(sScreenWidth), static_cast<GLsizei>(sScreenHeight));
+    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
     glOrtho(0.0, kWorldSize, 0.0, kWorldSize, 0.0, kViewDepth);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
     // Textures. Only the ground is tiled, so only it needs repeat wrapping.
     Logger::instance().write("Loading Textures");
-    mBeamTexture = loadTexture("beam.png");
-    mSpringTexture = loadTexture("spring.png");
-    mEngineTexture = loadTexture("spinner.png");
-    mGroundTexture = loadTexture("ground.png");
-    glBindTexture(GL_TEXTURE_2D, mGroundTexture);
+    textures.beam = loadTexture("beam.png");
+    textures.spring = loadTexture("spring.png");
+    textures.engine = loadTexture("spinner.png");
+    textures.ground = loadTexture("ground.png");
+    glBindTexture(GL_TEXTURE_2D, textures.ground);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -129,12 +127,20 @@ void Fulcrix::initPresentation(SDLKernel* kernel) {
     ASSERT(mFont->FaceSize(144), "Failed to set font facesize.");
 }
 
-void Fulcrix::deleteFont() {
-    delete mFont;
-    mFont = nullptr;
+void deleteFont(FTGLTextureFont*& font) {
+    delete font;
+    font = nullptr;
 }
 
-void Fulcrix::render(SDLKernel* /*kernel*/) {
+void drawScene(const Scene& scene) {
+    const auto& [mBeams, mGround, mSprings, mEngines, mBuildZone, mGoalZone, mPaused, mDragBody,
+                 mAnchor, mCreatingBeam, mBeamStart, mBeamWidth, mAttachingSpring, mSpringBody,
+                 mSpringAnchor, mMouse, textures] = scene;
+    const std::uint32_t mBeamTexture = textures.beam;
+    const std::uint32_t mSpringTexture = textures.spring;
+    const std::uint32_t mEngineTexture = textures.engine;
+    const std::uint32_t mGroundTexture = textures.ground;
+
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     // Zones: the build zone only while editing is possible, the goal always.
@@ -233,10 +239,4 @@ void Fulcrix::render(SDLKernel* /*kernel*/) {
         vertex(mMouse + stroke);
     }
     glEnd();
-
-    // The text lies over everything.
-    drawHud();
-    if (mFinished) {
-        drawScore();
-    }
 }

@@ -1,13 +1,8 @@
-// The on-screen text of the game state: drawHud in every frame, drawScore after a won run.
-//
-// Each text is drawn white, scaled from font units (pixels of the 144-point face) to world units
-// by 1/60, with its pen at the text's place. The texts themselves come from HudText.
+// The on-screen text: each text drawn white, scaled from font units to world units, with its pen
+// at the text's place. The texts themselves come from HudText.
+#include "render/Hud.h"
 
-#include "game/Fulcrix.h"
 #include "render/TextureFont.h"
-
-#include "game/Score.h"
-#include "render/HudText.h"
 
 #include <GL/gl.h>
 
@@ -29,17 +24,10 @@ void drawText(FTGLTextureFont* font, const HudText& text) {
 
 } // namespace
 
-void Fulcrix::drawHud() {
+void drawTexts(FTGLTextureFont* font, const std::vector<HudText>& texts) {
     glEnable(GL_TEXTURE_2D);
-    for (const HudText& text : hudTexts(mWeight, mCost, mTime, mPaused, mFinished)) {
-        drawText(mFont, text);
+    for (const HudText& text : texts) {
+        drawText(font, text);
     }
-    drawText(mFont, rewindHelpText());
-    glDisable(GL_TEXTURE_2D);
-}
-
-void Fulcrix::drawScore() {
-    glEnable(GL_TEXTURE_2D);
-    drawText(mFont, scoreText(score(mWeight, mCost)));
     glDisable(GL_TEXTURE_2D);
 }

@@ -31,6 +31,12 @@ const HelpLine kHelpLines[] = {
 };
 // The line for R, added below the four: two units lower, as the lines above it are.
 const HelpLine kRewindHelpLine = {"R - rewind to the last start", 46.0f};
+// The lines for the levels and undo, added below it in the same way.
+const HelpLine kLevelHelpLine = {"PgUp/PgDn - level, Ctrl+Z - undo, Ctrl+Y - redo", 44.0f};
+constexpr float kLevelY = 42.0f;
+// The line under the score banner when the run beat the level's best.
+constexpr float kNewBestY = 26.0f;
+const char* const kNewBestText = "New best on this level!";
 
 // A stream with the default settings and the classic "C" locale.
 std::ostringstream textStream() {
@@ -102,4 +108,22 @@ HudText scoreText(float score) {
 
 HudText rewindHelpText() {
     return HudText{kRewindHelpLine.text, kHelpX, kRewindHelpLine.y};
+}
+
+std::vector<HudText> levelTexts(int number, const std::string& name, float best) {
+    std::ostringstream line = textStream();
+    if (number > 0) {
+        line << "Level " << number << ": " << name;
+    } else {
+        line << "Own level: " << name;
+    }
+    if (!std::isnan(best)) {
+        line << ", best: " << formatScore(best);
+    }
+    return {HudText{kLevelHelpLine.text, kHelpX, kLevelHelpLine.y},
+            HudText{line.str(), kHelpX, kLevelY}};
+}
+
+HudText newBestText() {
+    return centred(std::string(kNewBestText) + '\0', kNewBestY);
 }

@@ -41,3 +41,11 @@ HudText scoreText(float score);
 // The help line for R, an addition: drawn after the four help lines, below them, in their style,
 // in every state.
 HudText rewindHelpText();
+
+// The lines for the levels, additions in the style of the help: the keys of the levels and of
+// undo, then "Level N: NAME" (for a level of the player's own, number 0: "Own level: NAME") with
+// ", best: S" when the level has a best score (best not NaN).
+std::vector<HudText> levelTexts(int number, const std::string& name, float best);
+
+// The line under the score banner when the run beat the level's best, centred as the banner is.
+HudText newBestText();

@@ -1,0 +1,357 @@
+// The levels: the first level file is the designed level, every level loads and its solution
+// machine reaches its goal, bad level files are refused with their line, and the game switches
+// levels, keeps the best scores and the level last played, and rebuilds a kept machine in its
+// level.
+#include "GameFixture.h"
+
+#include "game/CommandLine.h"
+#include "game/Level.h"
+#include "game/LevelFile.h"
+#include "game/MachineFile.h"
+#include "game/Progress.h"
+#include "game/Score.h"
+#include "render/HudText.h"
+#include "support/TestProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kLevels = std::string(FULCRIX_SOURCE_DIR) + "/levels";
+
+bool sameBits(const Polygon& a, const Polygon& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Vec2)) == 0;
+}
+
+std::string firstLevelFile() {
+    for (const auto& entry : std::filesystem::directory_iterator(kLevels)) {
+        if (entry.path().filename().string().rfind("01-", 0) == 0) {
+            return entry.path().string();
+        }
+    }
+    return "";
+}
+
+// The designed level's numbers: the zones and the five pieces, in this order.
+TEST(LevelFileTest, FirstLevelIsTheDesignedLevel) {
+    LevelMap level;
+    MachineError error;
+    ASSERT_TRUE(readLevelFile(firstLevelFile(), level, error)) << error.what;
+    EXPECT_EQ(level.number, 1);
+    EXPECT_TRUE(sameBits(level.buildZone, Polygon{{2, 3}, {18, 3}, {18, 30}, {2, 30}}));
+    EXPECT_TRUE(sameBits(level.goalZone, Polygon{{40, 3}, {58, 3}, {58, 30}, {40, 30}}));
+    const std::vector<Polygon> ground = {
+        {{2, 0}, {58, 0}, {58, 5}, {2, 5}},     // floor
+        {{28, 3}, {58, 3}, {50, 10}, {15, 5}},  // ramp
+        {{0, 0}, {2, 0}, {2, 40}, {0, 40}},     // left wall
+        {{58, 0}, {60, 0}, {60, 40}, {58, 40}}, // right wall
+        {{2, 38}, {58, 38}, {58, 40}, {2, 40}}, // ceiling
+    };
+    ASSERT_EQ(level.ground.size(), ground.size());
+    for (std::size_t i = 0; i < ground.size(); ++i) {
+        EXPECT_TRUE(sameBits(level.ground[i], ground[i])) << "piece " << i;
+    }
+    // What is derived from it is what the world and the sub-steps had for the designed level.
+    EXPECT_EQ(level.enclosureLower, Level::kEnclosure.lower);
+    EXPECT_EQ(level.enclosureUpper, Level::kEnclosure.upper);
+    EXPECT_EQ(level.thinnestPiece, Level::thinnestGroundWidth());
+    const LevelMap designed = designedLevel();
+    EXPECT_EQ(level.name, designed.name);
+}
+
+// Every level of the folder loads, in the order of its number, and the machine kept for it in
+// levels/solutions reaches its goal in the program's own --score run, in the level it names.
+TEST(LevelFileTest, EveryLevelLoadsAndItsSolutionReachesTheGoal) {
+    const std::vector<LevelMap> levels = loadLevelFolder(kLevels);
+    ASSERT_GE(levels.size(), 9u);
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const LevelMap& level = levels[i];
+        SCOPED_TRACE("level " + std::to_string(level.number) + ": " + level.name);
+        EXPECT_EQ(level.number, int(i + 1));
+        if (level.number == 1) {
+            continue; // the designed level's machines are the other tests'
+        }
+        std::string solution;
+        for (const auto& entry : std::filesystem::directory_iterator(kLevels + "/solutions")) {
+            const std::string name = entry.path().filename().string();
+            if (levelNumberOf(name) == level.number && name.size() > 4 &&
+                name.substr(name.size() - 4) == ".txt") {
+                solution = entry.path().string();
+            }
+        }
+        ASSERT_FALSE(solution.empty());
+        Machine machine;
+        MachineError error;
+        ASSERT_TRUE(readMachineFile(solution, machine, error)) << error.what;
+        EXPECT_EQ(machine.level, level.number);
+        const ScoreRun run = runMachine(machine, level);
+        EXPECT_TRUE(run.reached);
+
+        // The program agrees: fulcrix --score finds the level in the levels beside it.
+        const std::string command =
+            std::string(FULCRIX_RUN_DIR) + "/fulcrix --score " + solution + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe)) {
+            output += buffer;
+        }
+        EXPECT_EQ(pclose(pipe), 0) << output;
+        EXPECT_EQ(output.rfind("Score: " + formatScore(run.score), 0), 0u) << output;
+    }
+}
+
+// The HUD's level lines, in the number format of the designed texts; every level's line fits the
+// 60-unit width at one unit per character, with the widest score the format writes.
+TEST(LevelFileTest, LevelLinesNameTheLevelAndItsBestAndFitTheWidth) {
+    struct Case {
+        int number;
+        const char* name;
+        float best;
+        const char* line;
+    };
+    const Case cases[] = {
+        {1, "Up the ramp", NAN, "Level 1: Up the ramp"},
+        {3, "The step", 154.08333f, "Level 3: The step, best: 154.083"},
+        {2, "Mind the gap", INFINITY, "Level 2: Mind the gap, best: infinite"},
+        {0, "Mine", 12.5f, "Own level: Mine, best: 12.5"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<HudText> texts = levelTexts(c.number, c.name, c.best);
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[1].text, c.line);
+        EXPECT_EQ(texts[1].x, 0.0f);
+        EXPECT_EQ(texts[1].y, 42.0f);
+    }
+    for (const LevelMap& level : loadLevelFolder(kLevels)) {
+        for (const HudText& text : levelTexts(level.number, level.name, 1.23457e+38f)) {
+            EXPECT_LE(text.text.size(), 60u) << text.text;
+        }
+    }
+    EXPECT_LE(
+        levelTexts(99, std::string(LevelLimits::kMaxNameLength, 'W'), 1.23457e+38f)[1].text.size(),
+        60u);
+    const HudText newBest = newBestText();
+    EXPECT_EQ(std::string(newBest.text.c_str()), "New best on this level!");
+    EXPECT_EQ(newBest.x, centredX(newBest.text.size()));
+    EXPECT_EQ(newBest.y, 26.0f);
+}
+
+TEST(LevelFileTest, BadLevelFilesAreRefusedWithTheirLine) {
+    const std::string head = "Fulcrix level 1\nname Test\nbuild 2 3 18 3 18 30 2 30\n"
+                             "goal 40 3 58 3 58 30 40 30\n";
+    const std::string floor = "ground 2 0 58 0 58 5 2 5\n";
+    std::string tooMany = head;
+    for (int i = 0; i < 33; ++i) {
+        tooMany += floor;
+    }
+    struct Case {
+        const char* kind;
+        std::string text;
+        std::size_t line;
+        std::string what;
+    };
+    const Case cases[] = {
+        {"empty", "", 0, "the file is empty: not a Fulcrix level file"},
+        {"not a level", "Fulcrix machine 1\n", 1,
+         "not a Fulcrix level file: its first line is not \"Fulcrix level 1\""},
+        {"unknown version", "Fulcrix level 7\n", 1,
+         "version \"7\" is not known: this game reads version 1"},
+        {"not convex", head + "ground 2 0 58 0 30 2 58 5 2 5\nend\n", 5,
+         "ground: the outline is not convex"},
+        {"clockwise", head + "ground 2 0 2 5 58 5 58 0\nend\n", 5,
+         "ground: the corners run clockwise: they must run counter-clockwise"},
+        {"twice round", head + "ground 10 0 20 10 0 10 10 0 20 10 0 10\nend\n", 5,
+         "ground: the outline is not convex"},
+        {"outside the world", head + "ground 2 0 61 0 58 5 2 5\nend\n", 5,
+         "ground: a corner lies outside the world (0 to 60 in x and y)"},
+        {"zone inside the ground", head + "ground 0 0 20 0 20 35 0 35\nend\n", 3,
+         "the build zone lies inside the ground piece of line 5"},
+        {"too many pieces", tooMany + "end\n", 37,
+         "more than the 32 ground pieces a level may have"},
+        {"too many corners",
+         head + "ground 0 0 1 0 2 0 3 0 4 0 5 0 6 0 7 0 8 0 9 0 10 0 11 0 12 0 13 0 14 0 15 0 "
+                "16 0\nend\n",
+         5, "17 corners: a ground has 3 to 16"},
+        {"zone not a quad", "Fulcrix level 1\nname T\nbuild 2 3 18 3 18 30\n", 3,
+         "3 corners: a build has 4"},
+        {"not finite", head + "ground 2 0 nan 0 58 5 2 5\nend\n", 5,
+         "\"nan\" is not a finite number"},
+        {"too large a number", head + "ground 2 0 1e40 0 58 5 2 5\nend\n", 5,
+         "\"1e40\" is not a number"},
+        {"no ground", head + "end\n", 5, "\"end\" where the \"ground\" line belongs"},
+        {"cut short", head + floor, 6, "the file ends before its \"end\" line: it is cut short"},
+        {"after the end", head + floor + "end\nground 1 1 2 1 2 2\n", 7,
+         "\"ground\" after the \"end\" line"},
+        {"no name", "Fulcrix level 1\nname\n", 2, "the level has no name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        LevelMap level;
+        level.name = "untouched";
+        MachineError error;
+        EXPECT_FALSE(readLevelText(c.text, level, error));
+        EXPECT_EQ(describeMachineError("bad.txt", error),
+                  c.line ? "bad.txt:" + std::to_string(c.line) + ": " + c.what
+                         : "bad.txt: " + c.what);
+        EXPECT_EQ(level.name, "untouched");
+    }
+}
+
+// A game of its own with the levels folder and a progress file in a directory of its own.
+struct LevelSession : GameSession {
+    explicit LevelSession(const TempDir& dir) {
+        game.mLevelsFolder = kLevels;
+        game.mProgressFile = dir.file("progress.txt");
+        game.mMachineFile = dir.file("machine.txt");
+        game.cleanup(nullptr);
+        game.loadPlayerFiles();
+        game.createLevel();
+    }
+};
+
+TEST(LevelGameTest, PageDownAndUpSwitchLevelsWhileEditing) {
+    TempDir dir;
+    LevelSession t(dir);
+    ASSERT_EQ(t.game.level().number, 1);
+    t.makeBeam();
+    t.game.mTime = 3.0f;
+
+    t.key(Key::kPageDown);
+    EXPECT_EQ(t.game.level().number, 2);
+    EXPECT_TRUE(t.game.mBeams.empty()); // cleared as Return clears
+    EXPECT_EQ(t.game.mWeight, 0.0f);
+    EXPECT_EQ(t.game.mTime, 0.0f);
+    EXPECT_EQ(t.game.mGround.size(), t.game.level().ground.size());
+    EXPECT_TRUE(sameBits(*t.game.mGoalZone, t.game.level().goalZone));
+
+    t.key(Key::kPageUp);
+    t.key(Key::kPageUp); // there is none before the first
+    EXPECT_EQ(t.game.level().number, 1);
+
+    // Not while running, nor once finished.
+    t.key(Key::kSpace);
+    t.key(Key::kPageDown);
+    EXPECT_EQ(t.game.level().number, 1);
+    t.game.update(nullptr, 1.0f / 60); // no beams: finished at once
+    ASSERT_TRUE(t.game.mFinished);
+    t.key(Key::kPageDown);
+    EXPECT_EQ(t.game.level().number, 1);
+
+    // Past the last level nothing moves.
+    t.key(Key::kReturn); // back to Editing
+    for (std::size_t i = 0; i < t.game.mLevels.size() + 2; ++i) {
+        t.key(Key::kPageDown);
+    }
+    EXPECT_EQ(t.game.level().number, int(t.game.mLevels.size()));
+}
+
+TEST(LevelGameTest, BestScoresAndTheLastLevelAreKeptAcrossGames) {
+    TempDir dir;
+    float firstBest = 0.0f;
+    {
+        LevelSession t(dir);
+        t.key(Key::kPageDown);
+        t.key(Key::kPageDown); // level 3
+        // A lone beam held inside the goal: the run finishes at once.
+        const LevelMap& level = t.game.level();
+        const Vec2 a = level.goalZone[0], c = level.goalZone[2];
+        t.game.createBeam(Vec2(a.x + 2, (a.y + c.y) / 2), Vec2(a.x + 8, (a.y + c.y) / 2));
+        t.game.mCost = 150.0f;
+        t.key(Key::kSpace);
+        t.game.update(nullptr, 1.0f / 60);
+        ASSERT_TRUE(t.game.mFinished);
+        EXPECT_TRUE(t.game.mNewBest);
+        firstBest = t.game.bestScore();
+        EXPECT_EQ(firstBest, score(6.0f, 150.0f));
+
+        // A worse run keeps the best and announces nothing.
+        t.key(Key::kReturn);
+        t.game.createBeam(Vec2(a.x + 2, (a.y + c.y) / 2), Vec2(a.x + 6, (a.y + c.y) / 2));
+        t.game.mCost = 150.0f;
+        t.key(Key::kSpace);
+        t.game.update(nullptr, 1.0f / 60);
+        ASSERT_TRUE(t.game.mFinished);
+        EXPECT_FALSE(t.game.mNewBest);
+        EXPECT_EQ(t.game.bestScore(), firstBest);
+    }
+    LevelSession next(dir);
+    EXPECT_EQ(next.game.level().number, 3);
+    EXPECT_EQ(next.game.bestScore(), firstBest);
+    EXPECT_EQ(readFile(dir.file("progress.txt")),
+              "Fulcrix progress 1\n# The level last played and the best score of each level.\n"
+              "level 3\nbest 3 24\nend\n");
+}
+
+TEST(LevelGameTest, DamagedProgressIsRefusedWithALogLineAndTheDefaults) {
+    struct Case {
+        const char* kind;
+        std::string text;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"not a progress file", "hello\n",
+         ":1: not a Fulcrix progress file: its first line is not \"Fulcrix progress 1\""},
+        {"cut short", "Fulcrix progress 1\nlevel 2\n",
+         ":3: the file ends before its \"end\" line: it is cut short"},
+        {"bad best", "Fulcrix progress 1\nlevel 2\nbest 2 -5\nend\n",
+         ":3: a best score that is not a number above 0"},
+        {"twice", "Fulcrix progress 1\nlevel 2\nbest 2 5\nbest 2 6\nend\n",
+         ":4: a second best score for level 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TempDir dir;
+        writeFile(dir.file("progress.txt"), c.text);
+        LevelSession t(dir);
+        EXPECT_EQ(t.game.level().number, 1);
+        EXPECT_TRUE(t.game.mBestScores.empty());
+        EXPECT_EQ(lastLogLines(2),
+                  "Cannot read the progress: " + dir.file("progress.txt") + c.line +
+                      "; starting from the first level with no best scores\nCreating Ground\n");
+    }
+}
+
+// A machine kept in level 4 names its level in its file, and R rebuilds it there from level 1.
+TEST(LevelGameTest, KeptMachineNamesItsLevelAndRebuildsThere) {
+    TempDir dir;
+    LevelSession t(dir);
+    t.key(Key::kPageDown);
+    t.key(Key::kPageDown);
+    t.key(Key::kPageDown); // level 4
+    t.makeBeam();
+    t.key(Key::kSpace);
+    t.key(Key::kSpace);
+    EXPECT_EQ(readFile(dir.file("machine.txt")).rfind("Fulcrix machine 2\n", 0), 0u);
+    Machine kept;
+    MachineError error;
+    ASSERT_TRUE(readMachineFile(dir.file("machine.txt"), kept, error)) << error.what;
+    EXPECT_EQ(kept.level, 4);
+
+    LevelSession next(dir); // starts on level 4, the last played; step back to 1 first
+    for (int i = 0; i < 3; ++i) {
+        next.key(Key::kPageUp);
+    }
+    ASSERT_EQ(next.game.level().number, 1);
+    next.key(Key::kR);
+    EXPECT_EQ(next.game.level().number, 4);
+    EXPECT_EQ(writeMachineText(next.game.machineNow()), writeMachineText(kept));
+
+    // A machine of a level that is not there is refused like a bad file.
+    kept.level = 77;
+    writeFile(dir.file("machine.txt"), writeMachineText(kept));
+    LevelSession third(dir);
+    third.key(Key::kR);
+    EXPECT_TRUE(third.game.mBeams.empty());
+    EXPECT_EQ(lastLogLines(1), "Cannot rewind: the machine is for level 77, which is not there\n");
+}
+
+} // namespace
