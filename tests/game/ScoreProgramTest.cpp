@@ -1,4 +1,4 @@
-// The real program's options (issue 17), run with no X display at all:
+// The real program's options, run with no X display at all:
 // fulcrix --score FILE prints the score and the time, or that the goal was not reached, or one
 // line about a bad file; --help and a wrong option print the usage. None opens a window, and none
 // writes a file in the directory it runs in: no log.txt, no machine.txt.

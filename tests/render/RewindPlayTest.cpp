@@ -1,4 +1,4 @@
-// R in the real program, played under Xvfb as a person would (issue 17):
+// R in the real program, played under Xvfb as a person would:
 // - a machine is drawn, started and left to fall; R brings it back, and the build zone shows the
 //   very pixels it showed before the start;
 // - the score banner of a windowed run of a machine file is the score that fulcrix --score prints
