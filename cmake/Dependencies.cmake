@@ -4,6 +4,8 @@ pkg_check_modules(SDL REQUIRED IMPORTED_TARGET sdl)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 pkg_check_modules(DEVIL REQUIRED IMPORTED_TARGET IL ILU ILUT)
 pkg_check_modules(FTGL REQUIRED IMPORTED_TARGET ftgl)
+# zlib: the raw deflate of machine links.
+find_package(ZLIB REQUIRED)
 set(OpenGL_GL_PREFERENCE LEGACY)
 find_package(OpenGL REQUIRED)
 

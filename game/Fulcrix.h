@@ -89,6 +89,9 @@ public:
     void keepMachine();
     void rewind();
     void buildMachine(const Machine& machine);
+    // L (Share.cpp): the link to mKept. In the browser the page makes it, puts it on the
+    // clipboard and shows it; on the desktop its fragment goes to the log and the terminal.
+    void shareMachine();
 
     // The drawing side (render/).
     void initPresentation(SDLKernel* kernel);

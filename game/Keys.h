@@ -9,6 +9,7 @@ constexpr int kSpace = 32;
 constexpr int kB = 98;
 constexpr int kG = 103;
 constexpr int kR = 114; // rewind: added; the other keys leave R unused
+constexpr int kL = 108; // the link to the machine last started: added, as R
 constexpr int kDelete = 127;
 } // namespace Key
 

@@ -65,6 +65,9 @@ void Fulcrix::keyDown(SDLKernel* kernel, int key) {
     case Key::kR:
         rewind();
         break;
+    case Key::kL:
+        shareMachine(); // Share.cpp
+        break;
     default:
         break;
     }

@@ -15,12 +15,9 @@
 #include "physics/Spring.h"
 #include "render/Ribbon.h"
 
+#include "render/TextureLoader.h"
+
 #include <GL/gl.h>
-#include <IL/il.h>
-#include <IL/ilu.h>
-// ILUT declares its OpenGL calls only when asked to.
-#define ILUT_USE_OPENGL
-#include <IL/ilut.h>
 #include <SDL/SDL.h>
 
 namespace {
@@ -84,10 +81,6 @@ void emitTexturedQuad(const std::array<Vec2, 4>& corners) {
     }
 }
 
-std::uint32_t loadTexture(const char* fileName) {
-    return ilutGLLoadImage(const_cast<char*>(fileName));
-}
-
 } // namespace
 
 void Fulcrix::initPresentation(SDLKernel* kernel) {
@@ -96,9 +89,7 @@ void Fulcrix::initPresentation(SDLKernel* kernel) {
     SDL_ShowCursor(0);
 
     // Image libraries.
-    ilInit();
-    iluInit();
-    ilutRenderer(ILUT_OPENGL);
+    initTextureLoader();
 
     // The view: the world square over the whole window, on the model-view matrix.
     sScreenWidth = static_cast<std::uint32_t>(kernel->getScreenWidth());
