@@ -117,9 +117,10 @@ function keepMachine() {
   try { stat = FS.stat(kMachineFile); } catch (e) { return; }
   const stamp = stat.mtime.getTime() + ':' + stat.size;
   if (stamp === keptStamp) return;
+  let bytes;
+  try { bytes = FS.readFile(kMachineFile); } catch (e) { return; }
   keptStamp = stamp;
-  storeFile(kMachineFile, FS.readFile(kMachineFile)).catch(
-      (e) => console.warn('Cannot keep the machine: ' + e));
+  storeFile(kMachineFile, bytes).catch((e) => console.warn('Cannot keep the machine: ' + e));
 }
 
 let linkMachine = null; // the text of the machine that the address carries

@@ -11,6 +11,8 @@ namespace {
 
 // Calls node's zlib on size bytes at data; returns a malloc'ed result (its length first, as
 // 4 bytes) or 0 with the reason in the same form, negated in kind by *failed.
+// JavaScript, which clang-format would take for C++:
+// clang-format off
 EM_JS(char*, nodeZlib, (const char* data, int size, int inflate, double maxBytes, int* failed), {
     function result(bytes, bad) {
         const out = _malloc(bytes.length + 4);
@@ -19,7 +21,7 @@ EM_JS(char*, nodeZlib, (const char* data, int size, int inflate, double maxBytes
         HEAP32[failed >> 2] = bad;
         return out;
     }
-    if (typeof process == = 'undefined' || typeof require == = 'undefined') {
+    if (typeof process === 'undefined' || typeof require === 'undefined') {
         return result(new TextEncoder().encode('compression is not available here'), 1);
     }
     const zlib = require('zlib');
@@ -29,12 +31,13 @@ EM_JS(char*, nodeZlib, (const char* data, int size, int inflate, double maxBytes
                                : zlib.deflateRawSync(input, {level : 9});
         return result(output, 0);
     } catch (e) {
-        const why = e.code == = 'ERR_BUFFER_TOO_LARGE' || e instanceof
+        const why = e.code === 'ERR_BUFFER_TOO_LARGE' || e instanceof
             RangeError ? 'the machine in it is too large'
-                       : (e.code == = 'Z_BUF_ERROR' ? 'it is cut short' : 'it is damaged');
+                       : (e.code === 'Z_BUF_ERROR' ? 'it is cut short' : 'it is damaged');
         return result(new TextEncoder().encode(why), 1);
     }
 });
+// clang-format on
 
 bool callNode(const std::string& in, bool inflate, std::size_t maxBytes, std::string& out,
               std::string& reason) {

@@ -5,22 +5,38 @@
 #include "kernel/platform/Platform.h"
 
 #include <emscripten.h>
+#include <sys/stat.h>
 
 // The page's answer to a box: 0 Ok, 1 Abort, 2 Retry, 3 Ignore.
+// JavaScript, which clang-format would take for C++:
+// clang-format off
 EM_JS(int, askPage, (const char* caption, const char* text, int okOnly), {
     const buttons = okOnly ? ["OK"] : [ "Abort", "Retry", "Ignore" ];
     const answer = Module.fulcrixDialog(UTF8ToString(caption), UTF8ToString(text), buttons);
     return [ "OK", "Abort", "Retry", "Ignore" ].indexOf(answer);
 });
+// clang-format on
 
 // 1 when the page took the machine; 0 under node, where there is no page.
+// JavaScript, which clang-format would take for C++:
+// clang-format off
 EM_JS(int, handToPage, (const char* text), {
-    if (typeof Module.fulcrixShareMachine != = 'function') {
+    if (typeof Module.fulcrixShareMachine !== 'function') {
         return 0;
     }
     Module.fulcrixShareMachine(UTF8ToString(text));
     return 1;
 });
+// clang-format on
+
+namespace {
+
+// Emscripten's file system starts with a umask that takes every permission away from new files,
+// so the kept machine would be unreadable to the page that stores it; the usual one instead.
+constexpr mode_t kUsualUmask = 022;
+[[maybe_unused]] const mode_t sUmaskBefore = umask(kUsualUmask);
+
+} // namespace
 
 MessageBoxResult showPlatformMessageBox(const std::string& caption, const std::string& text,
                                         MessageBoxButtons buttons, MessageBoxIcon /*icon*/) {

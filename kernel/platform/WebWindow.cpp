@@ -9,7 +9,10 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+// JavaScript, which clang-format would take for C++:
+// clang-format off
 EM_JS(void, tellPageTheGameEnded, (), { Module.fulcrixEnded(); });
+// clang-format on
 
 namespace {
 
