@@ -9,6 +9,8 @@ const test = require('node:test');
 const assert = require('node:assert');
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
 const zlib = require('node:zlib');
 const puppeteer = require('puppeteer-core');
 
@@ -223,4 +225,32 @@ test('the canvas follows a resize of the window', async (t) => {
   assert.deepStrictEqual(size, [640, 480]);
   const [sky, build, goal] = await pixelsAt(page, [[30, 25], [10, 15], [49, 15]]);
   assert.ok(near(sky, kSky) && near(build, kBuildZone) && near(goal, kGoalZone), `${sky} ${build} ${goal}`);
+});
+
+// The banner's words, read by tesseract from a screenshot of its row.
+async function bannerText(page) {
+  const { width, height } = page.viewport();
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'fulcrix-')), 'banner.png');
+  await page.screenshot({ path: file, clip: { x: 0, y: (30 / 60) * height, width, height: (4 / 60) * height } });
+  return spawnSync('tesseract', [file, 'stdout', '--psm', '7']).stdout.toString().trim();
+}
+
+test('a machine built in the page reaches the goal with the score that --score gives', async (t) => {
+  const page = await openGame(t);
+  // One beam 8 units long with an engine in its middle: it rolls into the goal.
+  await drag(page, 'left', [6, 8], [14, 8]);
+  await page.mouse.move(...toWindow(page, [10, 8]));
+  await press(page, 'b');
+  await press(page, 'Space');
+  const link = await linkOf(page);
+  const headless = spawnSync(native, ['--score', link]).stdout.toString();
+  const score = headless.match(/^Score: (\S+)\n/);
+  assert.ok(score, headless);
+  let banner = '';
+  for (let i = 0; i < 60 && !banner.includes('Press Return'); ++i) {
+    await new Promise((r) => setTimeout(r, 500));
+    banner = await bannerText(page);
+  }
+  assert.match(banner, /Press Return to restart/, banner);
+  assert.strictEqual(banner.match(/Score: ([0-9.e+-]+)/)[1], score[1], `${banner} / ${headless}`);
 });
