@@ -101,3 +101,10 @@ set_target_properties(fulcrix_score PROPERTIES OUTPUT_NAME fulcrix-score SUFFIX 
 target_link_options(fulcrix_score PRIVATE ${web_common_link} -sENVIRONMENT=node -sNODERAWFS=1
                     -sSINGLE_FILE=1 -sEXIT_RUNTIME=1 -sERROR_ON_UNDEFINED_SYMBOLS=0
                     -Wno-undefined)
+
+# The cosine and sine of the body transform under musl, for comparison with glibc's
+# (tests/score/trig_check.cpp, script/test).
+add_executable(trig_check tests/score/trig_check.cpp)
+target_compile_options(trig_check PRIVATE ${FULCRIX_STRICT_FP})
+set_target_properties(trig_check PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+target_link_options(trig_check PRIVATE -sENVIRONMENT=node -sSINGLE_FILE=1 -sEXIT_RUNTIME=1)
