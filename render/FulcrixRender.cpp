@@ -165,9 +165,11 @@ void Fulcrix::render(SDLKernel* /*kernel*/) {
     // Engines: upright sprites around their axles.
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, mEngineTexture);
+    // Opaque white for every engine, set before the batch: OpenGL emulations (the browser's)
+    // want a colour inside glBegin/glEnd given with every vertex or not at all.
+    setColour(kWhite);
     glBegin(GL_QUADS);
     for (const Spinner* engine : mEngines) {
-        setColour(kWhite);
         const Vec2 c = engine->mBody->toWorld(engine->mAxle);
         const float e = kEngineHalfSize;
         emitTexturedQuad({Vec2(c.x - e, c.y - e), Vec2(c.x + e, c.y - e), Vec2(c.x + e, c.y + e),

@@ -162,6 +162,8 @@ test('mouse and B build a machine; Space runs it, R rewinds it, a reload keeps i
   const beamPoints = [[10, 10], [10, 16], [12, 10]];
   const built = await pixelsAt(page, beamPoints);
   built.forEach((p) => assert.ok(!near(p, kBuildZone), `a part of the machine at ${p}`));
+  const [hub] = await pixelsAt(page, [[12, 10]]);
+  assert.ok(hub[0] > hub[1] + 40 && hub[0] > hub[2] + 40, `the engine's red hub: ${hub}`);
 
   await press(page, 'Space', 30); // runs: the machine falls and the time counts
   const link = await linkOf(page);
