@@ -65,8 +65,19 @@ bool fromBase64Url(std::string_view text, std::string& bytes) {
     return true;
 }
 
-// The version as an error shows it: at most this many characters.
+// The version as an error shows it: at most this many characters, each outside printable ASCII
+// shown as "?", so the error stays one printable line.
 constexpr std::size_t kMaxQuotedVersion = 16;
+
+std::string quotedVersion(std::string_view version) {
+    std::string text(version.substr(0, kMaxQuotedVersion));
+    for (char& c : text) {
+        if (c < 0x20 || c > 0x7e) {
+            c = '?';
+        }
+    }
+    return "\"" + text + "\"";
+}
 
 } // namespace
 
@@ -98,8 +109,8 @@ bool machineTextFromLink(std::string_view link, std::string& text, std::string& 
     }
     const std::string_view version = fragment.substr(0, dot);
     if (version != kLinkVersion) {
-        reason = "the link is of version \"" + std::string(version.substr(0, kMaxQuotedVersion)) +
-                 "\", this game reads version " + std::string(kLinkVersion);
+        reason = "the link is of version " + quotedVersion(version) + ", this game reads version " +
+                 std::string(kLinkVersion);
         return false;
     }
     std::string packed;
