@@ -1,9 +1,11 @@
 #include "game/CommandLine.h"
 
+#include "game/Digest.h"
 #include "game/Fulcrix.h"
 #include "game/Keys.h"
 #include "game/LevelFile.h"
 #include "game/MachineFile.h"
+#include "game/MachineLink.h"
 #include "game/Score.h"
 #include "kernel/Logger.h"
 #include "kernel/SDLKernel.h"
@@ -18,19 +20,36 @@
 namespace {
 
 const char* const kUsage =
-    "Usage: fulcrix              play, in the working directory (config.cfg, the images,\n"
-    "                            font.ttf; writes log.txt and machine.txt there)\n"
-    "       fulcrix --score FILE run the machine kept in FILE (a machine.txt) without a window\n"
-    "                            and print its score and time\n"
-    "       fulcrix --level LEVELFILE [--score FILE]\n"
-    "                            play a level file of one's own, in the window or with --score\n"
-    "       fulcrix --help       print this text\n"
+    "Usage: fulcrix                         play, in the working directory (config.cfg, the
+"
+    "                                       images, font.ttf; writes log.txt and machine.txt)
+"
+    "       fulcrix --score SOURCE [--digest] run the machine kept in SOURCE (a machine.txt, a
+"
+    "                                       link or its fragment) without a window and print
+"
+    "                                       its score and time
+"
+    "       fulcrix --link FILE             print the fragment of a link to FILE's machine
+"
+    "       fulcrix --level LEVELFILE [--score SOURCE [--digest]]
+"
+    "                                       play a level file of one's own, in the window or
+"
+    "                                       with --score
+"
+    "       fulcrix --help                  print this text
+"
     "\n"
     "--score runs the machine from its start with gravity on, in steps of exactly 1/60 s, until\n"
     "every beam lies in the red goal zone or 120 s of game time have gone. It prints\n"
     "\"Score: S\" and \"Time: T\" and exits with 0, or prints \"Goal not reached in 120 s\" and\n"
     "exits with 1; a file it cannot read is one line on standard error and exit status 2. The\n"
-    "same file gives the same score and time on every computer.\n"
+    "same file gives the same score and time on every computer. --digest adds \"Digest: H\",\n"
+    "a hash of every beam's state at the end: the same bits give the same digest.\n"
+    "\n"
+    "--link prints \"#\" and the machine, compressed, as a link's fragment: the page of the\n"
+    "game in the browser followed by it opens the machine; --score takes it too.\n"
     "\n"
     "Keys while playing (building works while the simulation is paused, with the pointer in the\n"
     "blue zone):\n"
@@ -42,6 +61,8 @@ const char* const kUsage =
     "  Space         start and stop the simulation\n"
     "  R             rewind to the machine as it was when the simulation last started (kept in\n"
     "                machine.txt, so R also brings back the last session's machine)\n"
+    "  L             write the link's fragment of the machine last started to the log and the\n"
+    "                terminal (in the browser: the whole link, on the clipboard and the page)\n"
     "  Return        clear the machine\n"
     "  PageDown/Up   the next or the previous level (while building)\n"
     "  Ctrl+Z        undo the last building step; Ctrl+Y or Ctrl+Shift+Z redo it\n"
@@ -84,13 +105,20 @@ ScoreRun runMachine(const Machine& machine, const LevelMap& level,
     for (int steps = 0; steps <= frames; ++steps) {
         game.update(nullptr, frame);
         if (game.mFinished) {
-            return ScoreRun{true, game.mTime, score(game.mWeight, game.mCost)};
+            return ScoreRun{true, game.mTime, score(game.mWeight, game.mCost),
+                            machineDigest(game.mBeams)};
         }
     }
-    return ScoreRun{false, game.mTime, 0.0f};
+    return ScoreRun{false, game.mTime, 0.0f, machineDigest(game.mBeams)};
 }
 
 namespace {
+
+// One line on err for a command line this program does not take.
+int refuse(std::ostream& err, const std::string& what) {
+    err << "fulcrix: " << what << "; see fulcrix --help\n";
+    return 2;
+}
 
 // The game's levels folder for the command line: beside the program (the build's run directory),
 // or in the installed game's data.
@@ -110,7 +138,7 @@ std::string programLevelsFolder() {
 }
 
 // The level a machine names, from the game's levels; false with err written when it is not there.
-bool levelOfMachine(const std::string& path, const Machine& machine, LevelMap& level,
+bool levelOfMachine(const std::string& source, const Machine& machine, LevelMap& level,
                     std::ostream& err) {
     if (machine.level == 1) {
         level = designedLevel(); // the first level file is the designed level, exactly
@@ -124,16 +152,84 @@ bool levelOfMachine(const std::string& path, const Machine& machine, LevelMap& l
     }
     MachineError error;
     error.what = "level " + std::to_string(machine.level) + " is not there";
-    err << "fulcrix: " << describeMachineError(path, error) << "\n";
+    err << "fulcrix: " << describeMachineError(source, error) << "\n";
     return false;
 }
 
-// fulcrix --level LEVELFILE [--score FILE].
-int runLevelOption(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    const bool score = argc == 5 && std::string(argv[3]) == "--score";
-    if (argc != 3 && !score) {
-        err << "fulcrix: --level takes one LEVELFILE, then --score FILE or nothing\n";
+// Reads the machine of a file, a link or a fragment; false after one line on err.
+bool readSource(const std::string& source, Machine& machine, std::ostream& err) {
+    MachineError error;
+    if (!looksLikeLink(source)) {
+        if (!readMachineFile(source, machine, error)) {
+            err << "fulcrix: " << describeMachineError(source, error) << "\n";
+            return false;
+        }
+        return true;
+    }
+    std::string text;
+    std::string reason;
+    if (!machineTextFromLink(source, text, reason)) {
+        err << "fulcrix: " << reason << "\n";
+        return false;
+    }
+    if (!readMachineText(text, machine, error)) {
+        err << "fulcrix: " << describeMachineError("the link's machine", error) << "\n";
+        return false;
+    }
+    return true;
+}
+
+// --score SOURCE [--digest], in the level the machine names, or in the given one.
+int scoreCommand(const std::string& source, bool digest, const LevelMap* ownLevel,
+                 std::ostream& out, std::ostream& err) {
+    Machine machine;
+    if (!readSource(source, machine, err)) {
         return 2;
+    }
+    LevelMap level;
+    if (ownLevel != nullptr) {
+        level = *ownLevel;
+    } else if (!levelOfMachine(source, machine, level, err)) {
+        return 2;
+    }
+    const ScoreRun run = runMachine(machine, level);
+    const int status = printRun(run, out);
+    if (digest) {
+        out << "Digest: " << digestText(run.digest) << "\n";
+    }
+    return status;
+}
+
+int linkCommand(const std::string& path, std::ostream& out, std::ostream& err) {
+    Machine machine;
+    MachineError error;
+    if (!readMachineFile(path, machine, error)) {
+        err << "fulcrix: " << describeMachineError(path, error) << "\n";
+        return 2;
+    }
+    std::string fragment;
+    std::string reason;
+    if (!machineLinkFragment(writeMachineText(machine), fragment, reason)) {
+        err << "fulcrix: " << reason << "\n";
+        return 2;
+    }
+    out << fragment << "\n";
+    return 0;
+}
+
+// --score's arguments from argv[first]: SOURCE, then --digest or nothing; false when they are not.
+bool scoreArguments(int argc, const char* const* argv, int first, bool& digest) {
+    digest = argc == first + 2 && std::string(argv[first + 1]) == "--digest";
+    return argc == first + 1 || digest;
+}
+
+// fulcrix --level LEVELFILE [--score SOURCE [--digest]].
+int levelCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    bool digest = false;
+    const bool score = argc >= 5 && std::string(argv[3]) == "--score" &&
+                       scoreArguments(argc, argv, 4, digest);
+    if (argc != 3 && !score) {
+        return refuse(err, "--level takes one LEVELFILE, then --score SOURCE or nothing");
     }
     if (score) {
         Logger::writeNothing(); // as --score alone
@@ -144,20 +240,15 @@ int runLevelOption(int argc, const char* const* argv, std::ostream& out, std::os
         err << "fulcrix: " << describeMachineError(argv[2], error) << "\n";
         return 2;
     }
-    if (!score) {
-        Fulcrix& game = Fulcrix::instance();
-        game.playOwnLevel(std::move(level));
-        SDLKernel* kernel = new SDLKernel(&game);
-        kernel->run();
-        delete kernel;
-        return 0;
+    if (score) {
+        return scoreCommand(argv[4], digest, &level, out, err);
     }
-    Machine machine;
-    if (!readMachineFile(argv[4], machine, error)) {
-        err << "fulcrix: " << describeMachineError(argv[4], error) << "\n";
-        return 2;
-    }
-    return printRun(runMachine(machine, level), out);
+    Fulcrix& game = Fulcrix::instance();
+    game.playOwnLevel(std::move(level));
+    SDLKernel* kernel = new SDLKernel(&game);
+    kernel->run();
+    delete kernel;
+    return 0;
 }
 
 } // namespace
@@ -165,36 +256,29 @@ int runLevelOption(int argc, const char* const* argv, std::ostream& out, std::os
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     const std::string option = argc > 1 ? argv[1] : "";
     if (option == "--level") {
-        return runLevelOption(argc, argv, out, err);
+        return levelCommand(argc, argv, out, err);
     }
-    if ((option == "--help" || option == "-h") && argc == 2) {
+    // No log.txt: the command may run in a player's run directory, beside the game's own log.
+    Logger::writeNothing();
+    if (option == "--help" || option == "-h") {
+        if (argc != 2) {
+            return refuse(err, option + " takes nothing after it");
+        }
         out << kUsage;
         return 0;
     }
-    if (option != "--score" || argc != 3) {
-        if (option == "--score") {
-            err << "fulcrix: --score takes one FILE\n";
-        } else if (option == "--help" || option == "-h") {
-            err << "fulcrix: " << option << " takes nothing after it\n";
-        } else {
-            err << "fulcrix: unknown option " << option << "\n";
+    if (option == "--score") {
+        bool digest = false;
+        if (!scoreArguments(argc, argv, 2, digest)) {
+            return refuse(err, "--score takes one FILE, link or fragment, and --digest");
         }
-        err << kUsage;
-        return 2;
+        return scoreCommand(argv[2], digest, nullptr, out, err);
     }
-
-    // No log.txt: the command may run in a player's run directory, beside the game's own log.
-    Logger::writeNothing();
-    const std::string path = argv[2];
-    Machine machine;
-    MachineError error;
-    if (!readMachineFile(path, machine, error)) {
-        err << "fulcrix: " << describeMachineError(path, error) << "\n";
-        return 2;
+    if (option == "--link") {
+        if (argc != 3) {
+            return refuse(err, "--link takes one FILE");
+        }
+        return linkCommand(argv[2], out, err);
     }
-    LevelMap level;
-    if (!levelOfMachine(path, machine, level, err)) {
-        return 2;
-    }
-    return printRun(runMachine(machine, level), out);
+    return refuse(err, "unknown option " + option);
 }

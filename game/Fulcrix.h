@@ -157,6 +157,10 @@ public:
     // machine.
     std::size_t partsChanged() const { return mPartsChanged; }
 
+    // L (Share.cpp): the link to mKept. In the browser the page makes it, puts it on the
+    // clipboard and shows it; on the desktop its fragment goes to the log and the terminal.
+    void shareMachine();
+
     // The drawing side (render/).
     void initPresentation(SDLKernel* kernel);
     void drawHud();

@@ -9,6 +9,7 @@ constexpr int kSpace = 32;
 constexpr int kB = 98;
 constexpr int kG = 103;
 constexpr int kR = 114; // rewind: added; the other keys leave R unused
+constexpr int kL = 108; // the link to the machine last started: added, as R
 constexpr int kDelete = 127;
 constexpr int kPageUp = 280;   // the previous level: added, as the keys below
 constexpr int kPageDown = 281; // the next level

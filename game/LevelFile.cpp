@@ -1,5 +1,6 @@
 #include "game/LevelFile.h"
 
+#include "game/FloatText.h"
 #include "game/Level.h"
 #include "game/TextFile.h"
 #include "kernel/Logger.h"
@@ -160,8 +161,7 @@ bool Parser::readOutline(const Line& line, std::size_t minCorners, std::size_t m
         float xy[2];
         for (int k = 0; k < 2; ++k) {
             const std::string_view token = line.fields[1 + 2 * i + k];
-            const auto result = std::from_chars(token.data(), token.data() + token.size(), xy[k]);
-            if (result.ec != std::errc() || result.ptr != token.data() + token.size()) {
+            if (parseFloatText(token, xy[k]) != FloatTextError::kNone) {
                 return fail(line.number, quoted(token) + " is not a number");
             }
             if (!std::isfinite(xy[k])) {

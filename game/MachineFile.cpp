@@ -1,5 +1,6 @@
 #include "game/MachineFile.h"
 
+#include "game/FloatText.h"
 #include "game/TextFile.h"
 
 #include <algorithm>
@@ -29,9 +30,7 @@ constexpr std::size_t kEngineFields = 7;
 // --- Numbers ----------------------------------------------------------------------------------
 
 void appendNumber(std::string& out, float value) {
-    char buffer[32];
-    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
+    out += floatText(value);
 }
 
 void appendNumber(std::string& out, std::size_t value) {
@@ -264,12 +263,11 @@ private:
 
 bool Parser::parseFloat(const Line& line, std::size_t field, float& value) {
     const std::string_view token = line.fields[field];
-    const std::from_chars_result result =
-        std::from_chars(token.data(), token.data() + token.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
+    const FloatTextError error = parseFloatText(token, value);
+    if (error == FloatTextError::kOutOfRange) {
         return fail(line.number, quoted(token) + " is out of the range of a float");
     }
-    if (result.ec != std::errc() || result.ptr != token.data() + token.size()) {
+    if (error != FloatTextError::kNone) {
         return fail(line.number, quoted(token) + " is not a number");
     }
     if (!std::isfinite(value)) {

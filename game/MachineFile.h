@@ -4,8 +4,8 @@
 // machine's level ("level 3"; version 1 is a level-1 machine); then the weight, the
 // cost and the three counts, one line per beam, one per spring and engine in the order the world
 // applies them, and "end". Lines starting with # and blank lines are comments. Numbers are
-// written in the shortest decimal form that reads back as the same float (std::to_chars), and
-// read with std::from_chars, which rounds correctly: reading gives the same bits. The format, its
+// written in the shortest decimal form that reads back as the same float, and read rounding
+// correctly (game/FloatText.h): reading gives the same bits. The format, its
 // limits and its errors are in doc/machine-file.md.
 //
 // The reader refuses, with the line and what is wrong, everything that is not a machine the game

@@ -1,5 +1,6 @@
 #include "game/Progress.h"
 
+#include "game/FloatText.h"
 #include "game/TextFile.h"
 
 #include <charconv>
@@ -20,9 +21,7 @@ bool wholeNumber(std::string_view token, int& value) {
 }
 
 std::string numberText(float value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    return floatText(value);
 }
 
 } // namespace
@@ -81,12 +80,11 @@ bool readProgressText(const std::string& text, Progress& progress, MachineError&
             int which = 0;
             float best = 0.0f;
             const std::string& token = fields[2];
-            const auto result = std::from_chars(token.data(), token.data() + token.size(), best);
+            const FloatTextError error = parseFloatText(token, best);
             if (!wholeNumber(fields[1], which)) {
                 return fail(number, "a best score for something that is not a level number");
             }
-            if (result.ec != std::errc() || result.ptr != token.data() + token.size() ||
-                std::isnan(best) || !(best > 0.0f)) {
+            if (error != FloatTextError::kNone || std::isnan(best) || !(best > 0.0f)) {
                 return fail(number, "a best score that is not a number above 0");
             }
             if (!read.best.emplace(which, best).second) {

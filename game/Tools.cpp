@@ -91,6 +91,9 @@ void Fulcrix::keyDown(SDLKernel* kernel, int key) {
     case Key::kPageUp:
         switchLevel(-1);
         return;
+    case Key::kL:
+        shareMachine(); // Share.cpp
+        break;
     default:
         break;
     }

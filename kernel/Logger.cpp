@@ -1,13 +1,13 @@
 #include "kernel/Logger.h"
 
 #include "kernel/Timer.h"
+#include "kernel/platform/Platform.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-const char* const sLogFileName = "log.txt";
 // Set by writeNothing before the log is created.
 bool sWriteNothing = false;
 
@@ -28,7 +28,7 @@ Logger& Logger::instance() {
 // The file opens (truncated) before the timer starts: mFile is declared before mTimer.
 Logger::Logger()
     : mFile(sWriteNothing ? std::ofstream()
-                          : std::ofstream(sLogFileName, std::ios::out | std::ios::trunc)),
+                          : std::ofstream(logFilePath(), std::ios::out | std::ios::trunc)),
       mTimer(new Timer) {}
 
 void Logger::writeNothing() {

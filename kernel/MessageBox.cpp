@@ -1,9 +1,6 @@
 #include "kernel/MessageBox.h"
 
-#include "kernel/platform/ConsoleMessageBox.h"
-#include "kernel/platform/X11MessageBox.h"
-
-#include <optional>
+#include "kernel/platform/Platform.h"
 
 namespace {
 
@@ -20,16 +17,6 @@ struct ScreenHooks {
 ScreenHooks& screenHooks() {
     static ScreenHooks hooks;
     return hooks;
-}
-
-// Shows the box on the X display, or on the terminal when there is none.
-MessageBoxResult showOnScreen(const std::string& caption, const std::string& text,
-                              MessageBoxButtons buttons, MessageBoxIcon icon) {
-    if (const std::optional<MessageBoxResult> answer =
-            showX11MessageBox(caption, text, buttons, icon)) {
-        return *answer;
-    }
-    return showConsoleMessageBox(caption, text, buttons);
 }
 
 } // namespace
@@ -57,7 +44,7 @@ MessageBoxResult showMessageBox(const std::string& caption, const std::string& t
     if (hooks.before) {
         hooks.before();
     }
-    const MessageBoxResult answer = showOnScreen(caption, text, buttons, icon);
+    const MessageBoxResult answer = showPlatformMessageBox(caption, text, buttons, icon);
     if (hooks.after) {
         hooks.after(answer);
     }

@@ -7,6 +7,7 @@
 #include "kernel/Logger.h"
 #include "kernel/MessageBox.h"
 #include "kernel/Settings.h"
+#include "kernel/platform/Platform.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -27,10 +28,6 @@ const int sBitsPerPixel = 32;
 // cut to 0, an error that ends the process without a box. A larger side is refused like any mode
 // SDL refuses, with the same words on both libraries.
 const int sMaxWindowSide = 16383; // pixels
-// The one SDL 1.2 video driver that offers OpenGL here. Without it SDL tries the others in turn
-// and, with no X display, ends up drawing on the terminal (libcaca), leaving it unusable after the
-// abort.
-const char* const sVideoDriver = "x11";
 
 // The processor time of the whole process so far, all its threads, seconds.
 double processSeconds() {
@@ -71,7 +68,8 @@ void leaveFullScreenAroundBoxes() {
 
 SDLKernel::SDLKernel(AppState* state)
     : mQuit(false), mFullscreen(false), mLastTicks(0), mScreenWidth(0), mScreenHeight(0),
-      mState(state), mScreen(nullptr), mPaceFrames(true), mHeldBefore(false), mDrawnOnce(false) {
+      mState(state), mScreen(nullptr), mPaceFrames(!framesPacedByHost()), mHeldBefore(false),
+      mDrawnOnce(false) {
     Logger::instance().write("Reading config.cfg.");
     {
         const Settings settings(sSettingsFileName);
@@ -81,7 +79,7 @@ SDLKernel::SDLKernel(AppState* state)
     }
 
     Logger::instance().write("Initializing SDL");
-    setenv("SDL_VIDEODRIVER", sVideoDriver, 1);
+    chooseVideoDriver();
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) == -1) {
         fatalError("Couldn't initialize SDL.");
     }
@@ -91,8 +89,7 @@ SDLKernel::SDLKernel(AppState* state)
     SDL_QuitSubSystem(SDL_INIT_TIMER);
 
     Logger::instance().write("Initializing main surface");
-    // Swaps in step with the display, where the driver can: the swap then waits for it.
-    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1);
+    prepareVideoMode();
     if (mScreenWidth > sMaxWindowSide || mScreenHeight > sMaxWindowSide) {
         SDL_SetError("A window side is at most %d pixels", sMaxWindowSide);
         fatalError("Error! Couldn't initialize screen.");
@@ -128,70 +125,70 @@ void SDLKernel::run() {
     // The first frame counts from here, so a slow init does not show as a long frame.
     mLastTicks = SDL_GetTicks();
 
-    while (!mQuit) {
-        mFrameTimer.reset();
+    runMainLoop([this] { frame(); }, [this] { return mQuit; }, [this] { mState->cleanup(this); });
+}
 
-        // Events: every pending one, in queue order. A quit among them still lets the rest through.
-        SDL_Event event;
-        bool hadEvents = false;
-        while (SDL_PollEvent(&event)) {
-            hadEvents = true;
-            switch (event.type) {
-            case SDL_KEYDOWN:
-                mState->keyDown(this, event.key.keysym.sym);
-                break;
-            case SDL_KEYUP:
-                mState->keyUp(this, event.key.keysym.sym);
-                break;
-            case SDL_MOUSEMOTION:
-                mState->mouseMotion(this, event.motion.x, event.motion.y, event.motion.xrel,
-                                    event.motion.yrel);
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                mState->mouseButtonDown(this, event.button.button, event.button.x, event.button.y);
-                break;
-            case SDL_MOUSEBUTTONUP:
-                mState->mouseButtonUp(this, event.button.button, event.button.x, event.button.y);
-                break;
-            case SDL_QUIT:
-                mQuit = true;
-                break;
-            default:
-                break;
-            }
+void SDLKernel::frame() {
+    mFrameTimer.reset();
+
+    // Events: every pending one, in queue order. A quit among them still lets the rest through.
+    SDL_Event event;
+    bool hadEvents = false;
+    while (SDL_PollEvent(&event)) {
+        hadEvents = true;
+        switch (event.type) {
+        case SDL_KEYDOWN:
+            mState->keyDown(this, event.key.keysym.sym);
+            break;
+        case SDL_KEYUP:
+            mState->keyUp(this, event.key.keysym.sym);
+            break;
+        case SDL_MOUSEMOTION:
+            mState->mouseMotion(this, event.motion.x, event.motion.y, event.motion.xrel,
+                                event.motion.yrel);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            mState->mouseButtonDown(this, event.button.button, event.button.x, event.button.y);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            mState->mouseButtonUp(this, event.button.button, event.button.x, event.button.y);
+            break;
+        case SDL_QUIT:
+            mQuit = true;
+            break;
+        default:
+            break;
         }
-
-        // Timing: the milliseconds between the two readings belong to no frame.
-        const float dt = frameSeconds(SDL_GetTicks(), mLastTicks);
-        mLastTicks = SDL_GetTicks();
-
-        mState->update(this, dt);
-
-        // Drawing and swap, unless nothing on the screen can have changed; timed: wall time and
-        // processor time, to tell whether the display held them. A frame left undrawn was held
-        // by nothing, so it sleeps out its slot.
-        bool held = false;
-        if (frameNeedsDrawing(!mDrawnOnce, hadEvents, mState->needsDrawing())) {
-            mDrawTimer.reset();
-            const double drawStart = processSeconds();
-            mState->render(this);
-            glFlush();
-            SDL_GL_SwapBuffers();
-            mDrawnOnce = true;
-            const float drawWall = mDrawTimer.getElapsed();
-            held = heldByDisplay(drawWall, static_cast<float>(processSeconds() - drawStart));
-        }
-
-        // Pacing: where the display did not hold the frames, the rest of the frame's 1/60 s is
-        // slept, unless the loop ends here.
-        if (mPaceFrames && !mQuit) {
-            const float sleep = pacingSleep(mFrameTimer.getElapsed(), held, mHeldBefore);
-            if (sleep > 0.0f) {
-                std::this_thread::sleep_for(std::chrono::duration<float>(sleep));
-            }
-        }
-        mHeldBefore = held;
     }
 
-    mState->cleanup(this);
+    // Timing: the milliseconds between the two readings belong to no frame.
+    const float dt = frameSeconds(SDL_GetTicks(), mLastTicks);
+    mLastTicks = SDL_GetTicks();
+
+    mState->update(this, dt);
+
+    // Drawing and swap, unless nothing on the screen can have changed; timed: wall time and
+    // processor time, to tell whether the display held them. A frame left undrawn was held by
+    // nothing, so it sleeps out its slot.
+    bool held = false;
+    if (frameNeedsDrawing(!mDrawnOnce, hadEvents, mState->needsDrawing())) {
+        mDrawTimer.reset();
+        const double drawStart = processSeconds();
+        mState->render(this);
+        glFlush();
+        SDL_GL_SwapBuffers();
+        mDrawnOnce = true;
+        const float drawWall = mDrawTimer.getElapsed();
+        held = heldByDisplay(drawWall, static_cast<float>(processSeconds() - drawStart));
+    }
+
+    // Pacing: where the display did not hold the frames, the rest of the frame's 1/60 s is
+    // slept, unless the loop ends here.
+    if (mPaceFrames && !mQuit) {
+        const float sleep = pacingSleep(mFrameTimer.getElapsed(), held, mHeldBefore);
+        if (sleep > 0.0f) {
+            std::this_thread::sleep_for(std::chrono::duration<float>(sleep));
+        }
+    }
+    mHeldBefore = held;
 }

@@ -26,8 +26,11 @@ public:
     SDLKernel(const SDLKernel&) = delete;
     SDLKernel& operator=(const SDLKernel&) = delete;
 
-    // Runs init, the frames until a quit, then cleanup.
+    // Runs init, the frames until a quit, then cleanup. In the browser the frames run on its
+    // animation frames after run has handed control back to it (kernel/platform/Platform.h).
     void run();
+    // One frame: every pending event, update with the measured time, render, flush and swap.
+    void frame();
     // Ends the loop after the current frame has been completed.
     void quit();
     // Whether the loop sleeps out the rest of each 1/60 s frame where the display does not pace

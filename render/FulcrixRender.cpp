@@ -14,12 +14,9 @@
 #include "physics/Spring.h"
 #include "render/Ribbon.h"
 
+#include "render/TextureLoader.h"
+
 #include <GL/gl.h>
-#include <IL/il.h>
-#include <IL/ilu.h>
-// ILUT declares its OpenGL calls only when asked to.
-#define ILUT_USE_OPENGL
-#include <IL/ilut.h>
 #include <SDL/SDL.h>
 
 namespace {
@@ -83,10 +80,6 @@ void emitTexturedQuad(const std::array<Vec2, 4>& corners) {
     }
 }
 
-std::uint32_t loadTexture(const char* fileName) {
-    return ilutGLLoadImage(const_cast<char*>(fileName));
-}
-
 } // namespace
 
 void setUpPresentation(unsigned width, unsigned height, SceneTextures& textures,
@@ -96,9 +89,7 @@ void setUpPresentation(unsigned width, unsigned height, SceneTextures& textures,
     SDL_ShowCursor(0);
 
     // Image libraries.
-    ilInit();
-    iluInit();
-    ilutRenderer(ILUT_OPENGL);
+    initTextureLoader();
 
     // The view: the world square over the whole window, on the model-view matrix.
     glClearColor(kSky.r, kSky.g, kSky.b, kSky.a);
@@ -180,9 +171,11 @@ void drawScene(const Scene& scene) {
     // Engines: upright sprites around their axles.
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, mEngineTexture);
+    // Opaque white for every engine, set before the batch: OpenGL emulations (the browser's)
+    // want a colour inside glBegin/glEnd given with every vertex or not at all.
+    setColour(kWhite);
     glBegin(GL_QUADS);
     for (const Spinner* engine : mEngines) {
-        setColour(kWhite);
         const Vec2 c = engine->mBody->toWorld(engine->mAxle);
         const float e = kEngineHalfSize;
         emitTexturedQuad({Vec2(c.x - e, c.y - e), Vec2(c.x + e, c.y - e), Vec2(c.x + e, c.y + e),

@@ -1,7 +1,9 @@
 // The real program's options, run with no X display at all:
 // fulcrix --score FILE prints the score and the time, or that the goal was not reached, or one
-// line about a bad file; --help and a wrong option print the usage. None opens a window, and none
-// writes a file in the directory it runs in: no log.txt, no machine.txt.
+// line about a bad file; --digest adds the end state's digest; --link gives a link's fragment that
+// --score takes in place of the file; --help prints the usage, and a wrong option is one line
+// naming it. None opens a window, and none writes a file in the directory it runs in: no log.txt,
+// no machine.txt.
 #include "support/MachineFiles.h"
 #include "support/TestProcess.h"
 
@@ -89,15 +91,70 @@ TEST(ScoreProgram, HelpAndWrongOptions) {
     const ProgramRun help = fulcrix(dir, "--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_NE(help.out.find("--score FILE"), std::string::npos);
+    EXPECT_NE(help.out.find("--score SOURCE"), std::string::npos);
     EXPECT_NE(help.out.find("  R "), std::string::npos);
-    for (const char* arguments : {"--nope", "--score", "-x y", "--help twice"}) {
-        const ProgramRun wrong = fulcrix(dir, arguments);
-        EXPECT_EQ(wrong.status, 2) << arguments;
-        EXPECT_EQ(wrong.out, "") << arguments;
-        EXPECT_NE(wrong.err.find(help.out), std::string::npos) << arguments;
+    EXPECT_NE(help.out.find("--link FILE"), std::string::npos);
+    EXPECT_NE(help.out.find("--digest"), std::string::npos);
+    const struct {
+        const char* arguments;
+        const char* err;
+    } wrongs[] = {
+        {"--nope", "fulcrix: unknown option --nope; see fulcrix --help\n"},
+        {"-x y", "fulcrix: unknown option -x; see fulcrix --help\n"},
+        {"--score", "fulcrix: --score takes one FILE, link or fragment, and --digest; see fulcrix "
+                    "--help\n"},
+        {"--score a --nope", "fulcrix: --score takes one FILE, link or fragment, and --digest; "
+                             "see fulcrix --help\n"},
+        {"--link", "fulcrix: --link takes one FILE; see fulcrix --help\n"},
+        {"--help twice", "fulcrix: --help takes nothing after it; see fulcrix --help\n"},
+    };
+    for (const auto& wrong : wrongs) {
+        const ProgramRun run = fulcrix(dir, wrong.arguments);
+        EXPECT_EQ(run.status, 2) << wrong.arguments;
+        EXPECT_EQ(run.out, "") << wrong.arguments;
+        EXPECT_EQ(run.err, wrong.err);
     }
     expectOnly(dir, {});
+}
+
+// --digest, --link and --score of a link: the link's machine scores as the file does, to the
+// same digest; a damaged, cut or foreign link is one line and status 2.
+TEST(ScoreProgram, DigestsAndLinks) {
+    TempDir dir;
+    writeFile(dir.file("machine.txt"), kFallingIntoGoal);
+    const ProgramRun file = fulcrix(dir, "--score machine.txt --digest");
+    EXPECT_EQ(file.status, 0);
+    ASSERT_EQ(file.out.rfind("Score: 125.641\nTime: 1.25\nDigest: ", 0), 0u) << file.out;
+    EXPECT_EQ(file.out.size(), std::string("Score: 125.641\nTime: 1.25\nDigest: \n").size() + 16);
+
+    const ProgramRun link = fulcrix(dir, "--link machine.txt");
+    EXPECT_EQ(link.status, 0);
+    EXPECT_EQ(link.err, "");
+    ASSERT_EQ(link.out.rfind("#1.", 0), 0u) << link.out;
+    ASSERT_EQ(std::count(link.out.begin(), link.out.end(), '\n'), 1);
+    const std::string fragment = link.out.substr(0, link.out.size() - 1);
+    for (const std::string& source :
+         {"'" + fragment + "'", "'http://127.0.0.1:8080/index.html" + fragment + "'"}) {
+        EXPECT_EQ(fulcrix(dir, "--score " + source + " --digest").out, file.out) << source;
+    }
+
+    const struct {
+        std::string source;
+        std::string err;
+    } bad[] = {
+        {"'#2.abc'", "fulcrix: the link is of version \"2\", this game reads version 1\n"},
+        {"'#1.a*b'", "fulcrix: the link is damaged: not base64url\n"},
+        {"'#nothing'", "fulcrix: the link holds no machine\n"},
+        {"'" + fragment.substr(0, fragment.size() / 2) + "'",
+         "fulcrix: the link is damaged: it is cut short\n"},
+    };
+    for (const auto& c : bad) {
+        const ProgramRun run = fulcrix(dir, "--score " + c.source);
+        EXPECT_EQ(run.status, 2) << c.source;
+        EXPECT_EQ(run.out, "") << c.source;
+        EXPECT_EQ(run.err, c.err) << c.source;
+    }
+    expectOnly(dir, {"machine.txt"});
 }
 
 } // namespace

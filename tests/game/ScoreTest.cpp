@@ -151,9 +151,9 @@ TEST(Score, HelpListsTheOptionsAndTheKeysAndAnUnknownOptionIsRefused) {
     const Output help = command({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* part :
-         {"--score FILE", "--help", "Space", "Return", "Escape", "  R ", "  B ", "  G ", "Delete",
-          "left button", "right button", "machine.txt", "Goal not reached in 120 s"}) {
+    for (const char* part : {"--score SOURCE", "--digest", "--link FILE", "--help", "Space", "  L ",
+                             "Return", "Escape", "  R ", "  B ", "  G ", "Delete", "left button",
+                             "right button", "machine.txt", "Goal not reached in 120 s"}) {
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
     }
     for (const std::vector<const char*>& args :
@@ -166,8 +166,11 @@ TEST(Score, HelpListsTheOptionsAndTheKeysAndAnUnknownOptionIsRefused) {
         const Output refused = command(args);
         EXPECT_EQ(refused.status, 2) << args[0];
         EXPECT_EQ(refused.out, "");
-        EXPECT_NE(refused.err.find("fulcrix: "), std::string::npos);
-        EXPECT_NE(refused.err.find(help.out), std::string::npos) << "the usage follows";
+        // One line naming what is wrong and pointing to --help, not the whole usage.
+        EXPECT_EQ(refused.err.rfind("fulcrix: ", 0), 0u) << refused.err;
+        EXPECT_NE(refused.err.find(args[0]), std::string::npos) << refused.err;
+        EXPECT_EQ(refused.err.find('\n'), refused.err.size() - 1) << refused.err;
+        EXPECT_NE(refused.err.find("see fulcrix --help"), std::string::npos) << refused.err;
     }
 }
 

@@ -1,4 +1,4 @@
-#include "render/GlyphPages.h"
+#include "render/desktop/GlyphPages.h"
 
 #include <GL/gl.h>
 

@@ -1,0 +1,28 @@
+// L: a link to the machine last started (game/MachineLink.h). It works in every state.
+#include "game/Fulcrix.h"
+
+#include "game/MachineFile.h"
+#include "game/MachineLink.h"
+#include "kernel/Logger.h"
+#include "kernel/platform/Platform.h"
+
+#include <iostream>
+
+void Fulcrix::shareMachine() {
+    if (!mKept) {
+        Logger::instance().write("No link: no machine has been started yet");
+        return;
+    }
+    const std::string text = writeMachineText(*mKept);
+    if (handMachineToPage(text)) {
+        return; // the browser's page makes and shows the whole link
+    }
+    std::string fragment;
+    std::string reason;
+    if (!machineLinkFragment(text, fragment, reason)) {
+        Logger::instance().write("No link: " + reason);
+        return;
+    }
+    Logger::instance().write("Link: " + fragment);
+    std::cout << "Link: " << fragment << std::endl;
+}

@@ -1,0 +1,40 @@
+// What differs between the desktop program and the WebAssembly build in the browser, behind one
+// interface; CMake links the build's implementation: Desktop.cpp and DesktopWindow.cpp, or Web.cpp
+// and WebWindow.cpp (the *Window files use SDL and belong to the kernel library, the others to
+// kernel_base).
+//
+// The desktop: an X11 box (or the terminal), log.txt in the working directory, a plain loop.
+// The browser: a dialog in the page, the console, the browser's animation frames.
+#pragma once
+
+#include "kernel/MessageBox.h"
+
+#include <functional>
+#include <string>
+
+// Shows a modal box on the screen and waits for the answer (MessageBox.h says what it shows).
+MessageBoxResult showPlatformMessageBox(const std::string& caption, const std::string& text,
+                                        MessageBoxButtons buttons, MessageBoxIcon icon);
+
+// The file the log's lines are written to: log.txt, or a stream that reaches the console.
+const char* logFilePath();
+
+// Hands a machine file's text to the page, which makes the link to it, puts it on the clipboard
+// and shows it (the browser). False where there is no page (the desktop, node).
+bool handMachineToPage(const std::string& machineText);
+
+// Before SDL_Init: points SDL at the video driver that offers OpenGL.
+void chooseVideoDriver();
+// Before SDL_SetVideoMode: asks for buffer swaps in step with the display, where the driver can.
+void prepareVideoMode();
+
+// Runs frame after frame until quitting() is true, tested before each frame; then finish. The
+// desktop's loop returns after finish. The browser's runs each frame on an animation frame (none
+// while the tab is hidden) and hands control back to the browser at once, so the caller's code
+// after the call never runs; finish runs after the last frame.
+void runMainLoop(const std::function<void()>& frame, const std::function<bool()>& quitting,
+                 const std::function<void()>& finish);
+
+// Whether something outside the program paces the frames (the browser's animation frames), so
+// the loop must not sleep out a frame of its own.
+bool framesPacedByHost();

@@ -1,0 +1,194 @@
+// The page around the game: its window size as config.cfg, the kept machine in IndexedDB, the
+// machine in the address's fragment, the game's boxes as dialogs, and the notice line.
+'use strict';
+
+// The machine link's format: "#" + version + "." + base64url(deflate-raw(machine file)).
+const kLinkVersion = '1';
+// The largest machine a link may carry, bytes, before and after decompression; as a machine
+// file's limit (8 MiB), and a link at most a little over this long.
+const kMaxMachineBytes = 8 << 20;
+const kMaxLinkChars = Math.ceil(kMaxMachineBytes * 4 / 3) + 16;
+// How long the notice line shows a link, milliseconds.
+const kNoticeMillis = 8000;
+// How often the kept machine is compared with the stored one, milliseconds.
+const kKeepCheckMillis = 250;
+const kMachineFile = 'machine.txt';
+
+const notice = document.getElementById('notice');
+let noticeTimer = null;
+function showNotice(text, millis) {
+  notice.textContent = text;
+  clearTimeout(noticeTimer);
+  if (millis) noticeTimer = setTimeout(() => { notice.textContent = ''; }, millis);
+}
+
+// --- IndexedDB: one store, one record per kept file -------------------------------------------
+function openStore() {
+  return new Promise((resolve, reject) => {
+    const request = indexedDB.open('fulcrix', 1);
+    request.onupgradeneeded = () => request.result.createObjectStore('files');
+    request.onsuccess = () => resolve(request.result);
+    request.onerror = () => reject(request.error);
+  });
+}
+async function storedFile(name) {
+  const db = await openStore();
+  return new Promise((resolve, reject) => {
+    const get = db.transaction('files').objectStore('files').get(name);
+    get.onsuccess = () => { db.close(); resolve(get.result); };
+    get.onerror = () => { db.close(); reject(get.error); };
+  });
+}
+async function storeFile(name, bytes) {
+  const db = await openStore();
+  return new Promise((resolve, reject) => {
+    const tx = db.transaction('files', 'readwrite');
+    tx.objectStore('files').put(bytes, name);
+    tx.oncomplete = () => { db.close(); resolve(); };
+    tx.onerror = () => { db.close(); reject(tx.error); };
+  });
+}
+
+// --- The link ------------------------------------------------------------------------------
+function toBase64Url(bytes) {
+  let text = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) {
+    text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+  }
+  return btoa(text).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+}
+function fromBase64Url(text) {
+  if (!/^[A-Za-z0-9_-]*$/.test(text) || text.length % 4 === 1) return null;
+  const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+  return bytes;
+}
+async function streamBytes(stream, limit) {
+  const reader = stream.getReader();
+  const parts = [];
+  let size = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    size += value.length;
+    if (size > limit) { reader.cancel(); return null; }
+    parts.push(value);
+  }
+  const bytes = new Uint8Array(size);
+  let at = 0;
+  for (const part of parts) { bytes.set(part, at); at += part.length; }
+  return bytes;
+}
+async function encodeLink(machineText) {
+  const data = new TextEncoder().encode(machineText);
+  const packed = await streamBytes(
+      new Blob([data]).stream().pipeThrough(new CompressionStream('deflate-raw')), Infinity);
+  return '#' + kLinkVersion + '.' + toBase64Url(packed);
+}
+// The machine file's text of a fragment, or throws an Error saying what is wrong with it.
+async function decodeLink(fragment) {
+  if (fragment.length > kMaxLinkChars) throw new Error('the link is too long');
+  const dot = fragment.indexOf('.');
+  if (dot < 0) throw new Error('the link holds no machine');
+  const version = fragment.slice(0, dot);
+  if (version !== kLinkVersion) {
+    throw new Error('the link is of version ' + JSON.stringify(version.slice(0, 16)) +
+                    ', this game reads version ' + kLinkVersion);
+  }
+  const packed = fromBase64Url(fragment.slice(dot + 1));
+  if (packed === null) throw new Error('the link is damaged: not base64url');
+  let data;
+  try {
+    data = await streamBytes(
+        new Blob([packed]).stream().pipeThrough(new DecompressionStream('deflate-raw')),
+        kMaxMachineBytes);
+  } catch (e) {
+    throw new Error('the link is damaged or cut short');
+  }
+  if (data === null) throw new Error('the machine in the link is too large');
+  return new TextDecoder().decode(data);
+}
+
+// --- The game's side ---------------------------------------------------------------------------
+let keptStamp = null; // the kept file's last change that is in IndexedDB
+function keepMachine() {
+  let stat;
+  try { stat = FS.stat(kMachineFile); } catch (e) { return; }
+  const stamp = stat.mtime.getTime() + ':' + stat.size;
+  if (stamp === keptStamp) return;
+  let bytes;
+  try { bytes = FS.readFile(kMachineFile); } catch (e) { return; }
+  keptStamp = stamp;
+  storeFile(kMachineFile, bytes).catch((e) => console.warn('Cannot keep the machine: ' + e));
+}
+
+let linkMachine = null; // the text of the machine that the address carries
+var Module = {
+  canvas: document.getElementById('canvas'),
+  print: (text) => console.log(text),
+  printErr: (text) => console.warn(text),
+  preRun: [() => {
+    // The window's size plays the part of the settings file.
+    const canvas = Module.canvas;
+    FS.writeFile('config.cfg', 'ScreenWidth: ' + canvas.clientWidth + '\nScreenHeight: ' +
+                               canvas.clientHeight + '\nFullscreen: 0\n');
+    addRunDependency('fulcrix-files');
+    (async () => {
+      try {
+        const kept = await storedFile(kMachineFile);
+        if (kept) FS.writeFile(kMachineFile, kept);
+      } catch (e) {
+        console.warn('Cannot read the kept machine: ' + e);
+      }
+      const fragment = decodeURIComponent(location.hash.slice(1));
+      if (fragment) {
+        try {
+          linkMachine = await decodeLink(fragment);
+          FS.writeFile(kMachineFile, linkMachine);
+        } catch (e) {
+          showNotice('No machine from this link: ' + e.message + '.', 0);
+        }
+      }
+      removeRunDependency('fulcrix-files');
+    })();
+  }],
+  postRun: [() => {
+    setInterval(keepMachine, kKeepCheckMillis);
+    document.addEventListener('visibilitychange', keepMachine);
+  }],
+  onRuntimeInitialized: () => {
+    // A machine from the link is rebuilt as R would rebuild it, once the game has started.
+    if (linkMachine !== null) {
+      requestAnimationFrame(() => Module._fulcrixPushKey(114 /* r */));
+    }
+  },
+  // The game's boxes: the same caption, text and answers, as the browser's own dialogs.
+  fulcrixDialog: (caption, text, buttons) => {
+    if (buttons.length === 1) {
+      window.alert(caption + '\n\n' + text);
+      return 'OK';
+    }
+    const answer = window.prompt(caption + '\n\n' + text + '\n\nAbort, Retry or Ignore?', 'Abort');
+    const chosen = buttons.find((b) => answer && b.toLowerCase() === answer.trim().toLowerCase());
+    return chosen || 'Abort';
+  },
+  fulcrixEnded: () => {
+    keepMachine();
+    showNotice('The game has ended. Reload the page to play again.', 0);
+  },
+  // L: the link to the machine last started, on the clipboard and on the notice line.
+  fulcrixShareMachine: (machineText) => {
+    encodeLink(machineText).then((fragment) => {
+      const link = location.href.split('#')[0] + fragment;
+      Module.fulcrixLastLink = link;
+      showNotice(link, kNoticeMillis);
+      if (navigator.clipboard) {
+        navigator.clipboard.writeText(link).catch(() => {});
+      }
+    });
+  },
+  onAbort: () => {
+    showNotice('The game has ended after an error. Reload the page to play again.', 0);
+  },
+};
