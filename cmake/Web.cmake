@@ -52,6 +52,8 @@ target_link_libraries(physics PUBLIC kernel_base)
 file(GLOB game_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/game/*.cpp")
 add_library(game STATIC ${game_sources} game/link/NodeCompression.cpp)
 target_link_libraries(game PUBLIC physics kernel render)
+# The page's files lie at the root of its file system, the levels among them.
+target_compile_definitions(game PRIVATE FULCRIX_PROGRAM_TO_DATA=".")
 
 add_library(render STATIC
     render/FulcrixRender.cpp
@@ -63,7 +65,7 @@ add_library(render STATIC
 )
 target_include_directories(render PUBLIC "${PROJECT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/render/web"
                                          "${stb_include}")
-target_link_libraries(render PUBLIC game kernel)
+target_link_libraries(render PUBLIC physics kernel)
 # stb's own code, compiled here, is not held to the project's warnings.
 set_source_files_properties(render/web/FontMetrics.cpp render/web/TextureLoader.cpp
                             PROPERTIES COMPILE_OPTIONS "-Wno-unused-function;-Wno-error")
@@ -75,6 +77,7 @@ set(preload)
 foreach(name ${packaged_files})
     list(APPEND preload "SHELL:--preload-file ${FULCRIX_RUN_DIR}/${name}@/${name}")
 endforeach()
+list(APPEND preload "SHELL:--preload-file ${FULCRIX_RUN_DIR}/levels@/levels")
 
 set(web_common_link -sALLOW_MEMORY_GROWTH=1)
 

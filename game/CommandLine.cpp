@@ -121,7 +121,8 @@ int refuse(std::ostream& err, const std::string& what) {
 }
 
 // The game's levels folder for the command line: beside the program (the build's run directory),
-// or in the installed game's data.
+// or in the installed game's data, or else in the working directory (the scorer under node, whose
+// program is node itself).
 std::string programLevelsFolder() {
     char path[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -130,11 +131,14 @@ std::string programLevelsFolder() {
     }
     std::string dir(path, static_cast<std::size_t>(length));
     dir = dir.substr(0, dir.find_last_of('/'));
-    const std::string beside = dir + "/" + kLevelsFolderName;
-    if (access(beside.c_str(), R_OK) == 0) {
-        return beside;
+    for (const std::string& folder :
+         {dir + "/" + kLevelsFolderName,
+          dir + "/" FULCRIX_PROGRAM_TO_DATA "/" + std::string(kLevelsFolderName)}) {
+        if (access(folder.c_str(), R_OK) == 0) {
+            return folder;
+        }
     }
-    return dir + "/" FULCRIX_PROGRAM_TO_DATA "/" + kLevelsFolderName;
+    return kLevelsFolderName;
 }
 
 // The level a machine names, from the game's levels; false with err written when it is not there.

@@ -13,6 +13,8 @@ const kNoticeMillis = 8000;
 // How often the kept machine is compared with the stored one, milliseconds.
 const kKeepCheckMillis = 250;
 const kMachineFile = 'machine.txt';
+// The files the game keeps between visits: the machine last started and the levels' progress.
+const kKeptFiles = [kMachineFile, 'progress.txt'];
 
 const notice = document.getElementById('notice');
 let noticeTimer = null;
@@ -111,16 +113,18 @@ async function decodeLink(fragment) {
 }
 
 // --- The game's side ---------------------------------------------------------------------------
-let keptStamp = null; // the kept file's last change that is in IndexedDB
-function keepMachine() {
-  let stat;
-  try { stat = FS.stat(kMachineFile); } catch (e) { return; }
-  const stamp = stat.mtime.getTime() + ':' + stat.size;
-  if (stamp === keptStamp) return;
-  let bytes;
-  try { bytes = FS.readFile(kMachineFile); } catch (e) { return; }
-  keptStamp = stamp;
-  storeFile(kMachineFile, bytes).catch((e) => console.warn('Cannot keep the machine: ' + e));
+const keptStamps = {}; // each kept file's last change that is in IndexedDB
+function keepFiles() {
+  for (const name of kKeptFiles) {
+    let stat;
+    try { stat = FS.stat(name); } catch (e) { continue; }
+    const stamp = stat.mtime.getTime() + ':' + stat.size;
+    if (stamp === keptStamps[name]) continue;
+    let bytes;
+    try { bytes = FS.readFile(name); } catch (e) { continue; }
+    keptStamps[name] = stamp;
+    storeFile(name, bytes).catch((e) => console.warn('Cannot keep ' + name + ': ' + e));
+  }
 }
 
 let linkMachine = null; // the text of the machine that the address carries
@@ -136,10 +140,12 @@ var Module = {
     addRunDependency('fulcrix-files');
     (async () => {
       try {
-        const kept = await storedFile(kMachineFile);
-        if (kept) FS.writeFile(kMachineFile, kept);
+        for (const name of kKeptFiles) {
+          const kept = await storedFile(name);
+          if (kept) FS.writeFile(name, kept);
+        }
       } catch (e) {
-        console.warn('Cannot read the kept machine: ' + e);
+        console.warn('Cannot read the kept files: ' + e);
       }
       const fragment = decodeURIComponent(location.hash.slice(1));
       if (fragment) {
@@ -154,8 +160,8 @@ var Module = {
     })();
   }],
   postRun: [() => {
-    setInterval(keepMachine, kKeepCheckMillis);
-    document.addEventListener('visibilitychange', keepMachine);
+    setInterval(keepFiles, kKeepCheckMillis);
+    document.addEventListener('visibilitychange', keepFiles);
   }],
   onRuntimeInitialized: () => {
     // A machine from the link is rebuilt as R would rebuild it, once the game has started.
