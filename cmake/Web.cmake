@@ -25,6 +25,17 @@ foreach(header stb_image.h stb_truetype.h)
     configure_file("${FULCRIX_STB_DIR}/stb/${header}" "${stb_include}/stb/${header}" COPYONLY)
 endforeach()
 
+# Highway's headers from Debian's libhwy-dev, staged the same way: the physics' lanes, which in
+# WebAssembly take Highway's plain scalar target (the same floats as the scalar step).
+find_path(FULCRIX_HWY_DIR hwy/highway.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH
+          DOC "Debian's libhwy-dev")
+if(NOT FULCRIX_HWY_DIR)
+    message(FATAL_ERROR "The web build needs Highway's headers: script/web installs them")
+endif()
+set(hwy_include "${CMAKE_BINARY_DIR}/hwy-include")
+file(MAKE_DIRECTORY "${hwy_include}")
+file(CREATE_LINK "${FULCRIX_HWY_DIR}/hwy" "${hwy_include}/hwy" SYMBOLIC)
+
 # Emscripten's SDL 1.2 headers, reached as <SDL.h> as on the desktop.
 set(web_sdl_include "${EMSCRIPTEN_SYSROOT}/include/SDL")
 
@@ -46,6 +57,7 @@ target_link_libraries(kernel PUBLIC kernel_base)
 file(GLOB physics_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/physics/*.cpp")
 add_library(physics STATIC ${physics_sources})
 target_include_directories(physics PUBLIC "${PROJECT_SOURCE_DIR}")
+target_include_directories(physics PRIVATE "${hwy_include}")
 target_compile_options(physics PUBLIC ${FULCRIX_STRICT_FP})
 target_link_libraries(physics PUBLIC kernel_base)
 

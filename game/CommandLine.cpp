@@ -20,26 +20,16 @@
 namespace {
 
 const char* const kUsage =
-    "Usage: fulcrix                         play, in the working directory (config.cfg, the
-"
-    "                                       images, font.ttf; writes log.txt and machine.txt)
-"
-    "       fulcrix --score SOURCE [--digest] run the machine kept in SOURCE (a machine.txt, a
-"
-    "                                       link or its fragment) without a window and print
-"
-    "                                       its score and time
-"
-    "       fulcrix --link FILE             print the fragment of a link to FILE's machine
-"
-    "       fulcrix --level LEVELFILE [--score SOURCE [--digest]]
-"
-    "                                       play a level file of one's own, in the window or
-"
-    "                                       with --score
-"
-    "       fulcrix --help                  print this text
-"
+    "Usage: fulcrix                         play, in the working directory (config.cfg, the\n"
+    "                                       images, font.ttf; writes log.txt and machine.txt)\n"
+    "       fulcrix --score SOURCE [--digest] run the machine kept in SOURCE (a machine.txt, a\n"
+    "                                       link or its fragment) without a window and print\n"
+    "                                       its score and time\n"
+    "       fulcrix --link FILE             print the fragment of a link to FILE's machine\n"
+    "       fulcrix --level LEVELFILE [--score SOURCE [--digest]]\n"
+    "                                       play a level file of one's own, in the window or\n"
+    "                                       with --score\n"
+    "       fulcrix --help                  print this text\n"
     "\n"
     "--score runs the machine from its start with gravity on, in steps of exactly 1/60 s, until\n"
     "every beam lies in the red goal zone or 120 s of game time have gone. It prints\n"
