@@ -102,10 +102,16 @@ set_target_properties(fulcrix PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${FULCRIX_SIT
 target_link_options(fulcrix PRIVATE ${web_common_link} -sLEGACY_GL_EMULATION=1 -sENVIRONMENT=web
                     -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,ccall
                     -sEXPORTED_FUNCTIONS=_main,_fulcrixPushKey ${preload})
-add_custom_command(TARGET fulcrix POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${PROJECT_SOURCE_DIR}/web/index.html"
-            "${PROJECT_SOURCE_DIR}/web/fulcrix-page.js" "${FULCRIX_SITE_DIR}/"
-    VERBATIM)
+# The page itself, copied again whenever it changes.
+set(page_files)
+foreach(name index.html fulcrix-page.js)
+    add_custom_command(OUTPUT "${FULCRIX_SITE_DIR}/${name}"
+        COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/web/${name}" "${FULCRIX_SITE_DIR}/${name}"
+        DEPENDS "${PROJECT_SOURCE_DIR}/web/${name}"
+        VERBATIM)
+    list(APPEND page_files "${FULCRIX_SITE_DIR}/${name}")
+endforeach()
+add_custom_target(site_page ALL DEPENDS ${page_files})
 
 # The program for node: the same entry point, its options only. It never draws: the OpenGL and
 # SDL calls it links but never makes are left to emscripten's stubs, which would abort if called.

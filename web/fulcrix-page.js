@@ -180,7 +180,7 @@ var Module = {
     return chosen || 'Abort';
   },
   fulcrixEnded: () => {
-    keepMachine();
+    keepFiles();
     showNotice('The game has ended. Reload the page to play again.', 0);
   },
   // L: the link to the machine last started, on the clipboard and on the notice line.

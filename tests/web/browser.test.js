@@ -162,8 +162,13 @@ test('mouse and B build a machine; Space runs it, R rewinds it, a reload keeps i
   const beamPoints = [[10, 10], [10, 16], [12, 10]];
   const built = await pixelsAt(page, beamPoints);
   built.forEach((p) => assert.ok(!near(p, kBuildZone), `a part of the machine at ${p}`));
-  const [hub] = await pixelsAt(page, [[12, 10]]);
-  assert.ok(hub[0] > hub[1] + 40 && hub[0] > hub[2] + 40, `the engine's red hub: ${hub}`);
+  // The engine's red hub: a few pixels across, around the axle.
+  const around = [];
+  for (let dx = -0.2; dx <= 0.2001; dx += 0.05) {
+    for (let dy = -0.2; dy <= 0.2001; dy += 0.05) around.push([12 + dx, 10 + dy]);
+  }
+  const hub = (await pixelsAt(page, around)).filter((p) => p[0] > p[1] + 40 && p[0] > p[2] + 40);
+  assert.ok(hub.length > 0, 'the engine\'s red hub is drawn around its axle');
 
   await press(page, 'Space', 30); // runs: the machine falls and the time counts
   const link = await linkOf(page);
@@ -229,11 +234,12 @@ test('the canvas follows a resize of the window', async (t) => {
   assert.ok(near(sky, kSky) && near(build, kBuildZone) && near(goal, kGoalZone), `${sky} ${build} ${goal}`);
 });
 
-// The banner's words, read by tesseract from a screenshot of its row.
+// The banner's words, read by tesseract from a screenshot of its row alone: the line under it (a
+// new best on the level) stays out of the picture.
 async function bannerText(page) {
   const { width, height } = page.viewport();
   const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'fulcrix-')), 'banner.png');
-  await page.screenshot({ path: file, clip: { x: 0, y: (30 / 60) * height, width, height: (4 / 60) * height } });
+  await page.screenshot({ path: file, clip: { x: 0, y: (30 / 60) * height, width, height: (2.2 / 60) * height } });
   return spawnSync('tesseract', [file, 'stdout', '--psm', '7']).stdout.toString().trim();
 }
 
