@@ -220,8 +220,8 @@ bool scoreArguments(int argc, const char* const* argv, int first, bool& digest) 
 // fulcrix --level LEVELFILE [--score SOURCE [--digest]].
 int levelCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     bool digest = false;
-    const bool score = argc >= 5 && std::string(argv[3]) == "--score" &&
-                       scoreArguments(argc, argv, 4, digest);
+    const bool score =
+        argc >= 5 && std::string(argv[3]) == "--score" && scoreArguments(argc, argv, 4, digest);
     if (argc != 3 && !score) {
         return refuse(err, "--level takes one LEVELFILE, then --score SOURCE or nothing");
     }
