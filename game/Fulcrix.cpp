@@ -94,16 +94,8 @@ void Fulcrix::cleanup(SDLKernel*) {
     }
     mGround.clear();
 
-    // Front first; the totals stay as they are.
-    while (!mBeams.empty()) {
-        removeBeam(mBeams.front());
-    }
-    while (!mSprings.empty()) {
-        removeSpring(mSprings.front());
-    }
-    while (!mEngines.empty()) {
-        removeEngine(mEngines.front());
-    }
+    // The totals stay as they are.
+    removeAllParts();
 }
 
 void Fulcrix::clearWorld() {

@@ -94,6 +94,8 @@ public:
     void removeSpring(Physics::Spring* spring);
     Spinner* addEngine(const MachineEngine& fields, Physics::Body* beam);
     void removeEngine(Spinner* engine);
+    // Removes every beam, then every spring, then every engine, each list front first.
+    void removeAllParts();
     // A part's fields as a machine keeps them, with the given beam indices.
     static MachineSpring springFields(const Physics::Spring& spring, std::size_t beamA,
                                       std::size_t beamB);

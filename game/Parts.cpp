@@ -89,3 +89,15 @@ MachineEngine Fulcrix::engineFields(const Spinner& engine, std::size_t beam) {
     fields.enabled = engine.mEnabled;
     return fields;
 }
+
+void Fulcrix::removeAllParts() {
+    while (!mBeams.empty()) {
+        removeBeam(mBeams.front());
+    }
+    while (!mSprings.empty()) {
+        removeSpring(mSprings.front());
+    }
+    while (!mEngines.empty()) {
+        removeEngine(mEngines.front());
+    }
+}

@@ -31,15 +31,7 @@ bool Fulcrix::redo() {
 
 void Fulcrix::restoreMachine(const Machine& machine) {
     // The parts go and come back through the one path; the ground stays.
-    while (!mBeams.empty()) {
-        removeBeam(mBeams.front());
-    }
-    while (!mSprings.empty()) {
-        removeSpring(mSprings.front());
-    }
-    while (!mEngines.empty()) {
-        removeEngine(mEngines.front());
-    }
+    removeAllParts();
     rebuildParts(machine);
 }
 
