@@ -6,7 +6,8 @@
 // Any error in the browser's console fails the test that caused it.
 //
 // Environment: FULCRIX_NATIVE (the native program, which scores a link), FULCRIX_SITE_DIR (the
-// built site; default build/web/site).
+// built site; default build/web/site), FULCRIX_PHONE_SCREENSHOT (where to write the README's
+// picture of the page on a phone, optional: script/phone-screenshot).
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -278,6 +279,10 @@ for (const way of kWays) {
     assert.match(await page.$eval(kButtons.spring, (b) => b.textContent), /2nd beam/);
     await input.touch(page, [6, 16]);
     assert.strictEqual(await page.$eval(kButtons.spring, (b) => b.getAttribute('aria-pressed')), 'false');
+    if (process.env.FULCRIX_PHONE_SCREENSHOT && way.viewport === kUpright) {
+      await frames(page, 5);
+      await page.screenshot({ path: process.env.FULCRIX_PHONE_SCREENSHOT });
+    }
 
     await input.press(page, 'start');
     assert.strictEqual(await runState(page), 1);
