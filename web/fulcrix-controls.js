@@ -206,12 +206,16 @@
   }
   // Return and Space on a focused button press that button; every other key reaches the game.
   // (emscripten's SDL listens to the whole document and would take these two as well.)
-  toolbar.addEventListener('keydown', (event) => {
-    if (event.key === 'Enter' || event.key === ' ') event.stopPropagation();
-  });
-  toolbar.addEventListener('keyup', (event) => {
-    if (event.key === 'Enter' || event.key === ' ') event.stopPropagation();
-  });
+  for (const type of ['keydown', 'keypress', 'keyup']) {
+    toolbar.addEventListener(type, (event) => {
+      if (event.key === 'Enter' || event.key === ' ') event.stopPropagation();
+    });
+  }
+  // Tab moves between the canvas and the buttons: the game has no use for it, and SDL would keep
+  // the browser from moving the focus.
+  for (const type of ['keydown', 'keyup']) {
+    window.addEventListener(type, (event) => { if (event.key === 'Tab') event.stopPropagation(); }, true);
+  }
 
   // The start button says what it will do; the next level is offered after a win. Read at every
   // animation frame, as the game draws.

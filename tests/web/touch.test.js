@@ -344,6 +344,20 @@ for (const way of kWays) {
   });
 }
 
+test('a desktop: Tab reaches the toolbar; Return on a button presses it, not the game\'s Return', async (t) => {
+  const page = await openToPlay(t, kWays[2]);
+  await mouseInput.drag(page, [4, 10], [16, 10]);
+  await page.focus('#canvas');
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Tab');
+  assert.strictEqual(await page.evaluate(() => document.activeElement.dataset.tool), 'engine');
+  await page.keyboard.press('Enter');
+  assert.strictEqual(await page.$eval(kButtons.engine, (b) => b.getAttribute('aria-pressed')), 'true');
+  await mouseInput.touch(page, [12, 10]);
+  const machine = await machineNow(page, mouseInput);
+  assert.deepStrictEqual([machine.beams.length, machine.engines], [1, 1], machine.text);
+});
+
 // --- A phone's screen ---------------------------------------------------------------------
 // The page's layout: what lies outside the window, the buttons' sizes and names.
 async function layoutOf(page) {
