@@ -3,7 +3,8 @@
 // server on 127.0.0.1. A phone is an emulated touch screen, played with touch events alone; the
 // desktop plays with the mouse and the toolbar. What the game did is read back from the link to
 // the machine last started (the machine file's text), so every check is the game's own record.
-// Any error in the browser's console fails the test that caused it.
+// Any error in the browser's console fails the test that caused it, except the network's own
+// while it is cut.
 //
 // Environment: FULCRIX_NATIVE (the native program, which scores a link), FULCRIX_SITE_DIR (the
 // built site; default build/web/site), FULCRIX_PHONE_SCREENSHOT (where to write the README's
@@ -44,7 +45,12 @@ function servedFile(name) {
   }
   return body;
 }
+let hostDown = false; // the network cut: every request to the host fails
 const server = http.createServer((request, response) => {
+  if (hostDown) {
+    request.socket.destroy();
+    return;
+  }
   const url = new URL(request.url, 'http://host');
   let name = url.pathname.startsWith(kFolder) ? url.pathname.slice(kFolder.length) : null;
   if (name === '') name = 'index.html';
@@ -83,7 +89,9 @@ async function openGame(t, viewport, context) {
   const page = await context.newPage();
   const errors = [];
   page.on('console', (m) => {
-    if (m.type() === 'error' && !/ERR_INTERNET_DISCONNECTED/.test(m.text())) errors.push(m.text());
+    if (m.type() === 'error' && !(hostDown && /ERR_INTERNET_DISCONNECTED|Failed to fetch|net::/.test(m.text()))) {
+      errors.push(m.text());
+    }
   });
   page.on('pageerror', (e) => errors.push(String(e)));
   page.on('dialog', (d) => { errors.push('dialog: ' + d.message()); d.dismiss(); });
@@ -403,7 +411,9 @@ test('a phone: the page fits upright and lying, never scrolls or zooms, and foll
 
   // After the turn the pointer maps onto the new buffer: a beam lands where it was drawn.
   await touchInput.drag(page, [4, 20], [14, 20]);
-  assertBeam((await machineNow(page, touchInput)).beams[0], [10, 9, 20], 'a beam drawn after the turn');
+  const turned = await machineNow(page, touchInput);
+  assert.strictEqual(turned.beams.length, 1, 'a beam drawn after the turn');
+  assertBeam(turned.beams[0], [10, 9, 20], 'a beam drawn after the turn');
 
   // Swipes and a pinch, on the canvas and on the toolbar, move nothing.
   const toolbar = await buttonCentre(page, kButtons.undo);
@@ -469,9 +479,11 @@ test('a phone: after one visit the game plays offline, and a new version replace
     return names.length === 1 && names[0].endsWith('-2');
   }, { timeout: 20000, polling: 200 });
 
-  // The network cut: the page comes from the worker and plays.
+  // The network cut, for the page and for its worker (which the browser's offline mode leaves
+  // online): the page comes from the worker's cache and plays.
   await page.setOfflineMode(true);
-  t.after(() => page.setOfflineMode(false));
+  hostDown = true;
+  t.after(() => { hostDown = false; });
   await page.reload();
   await waitForGame(page);
   assert.strictEqual(await deployOf(page), 2, 'the last version seen, offline');
