@@ -139,7 +139,7 @@ const kButtons = {
   spring: '[data-tool="spring"]', engine: '[data-tool="engine"]', delete: '[data-tool="delete"]',
   start: '[data-action="start"]', rewind: '[data-action="rewind"]', clear: '[data-action="clear"]',
   undo: '[data-action="undo"]', redo: '[data-action="redo"]', link: '[data-action="link"]',
-  nextLevel: '[data-action="next-level"]', tools: '#tools',
+  nextLevel: '[data-action="next-level"]', gravity: '[data-action="gravity"]', tools: '#tools',
 };
 
 const touchInput = {
@@ -276,6 +276,10 @@ for (const way of kWays) {
     await input.drag(page, [5, 16], [15, 16]);
     // On a beam the pointer drags it, and draws nothing.
     await input.drag(page, [10, 16], [10, 25]);
+    // A third beam, deleted by the armed tool.
+    await input.drag(page, [5, 22], [15, 22]);
+    await input.press(page, 'delete');
+    await input.touch(page, [10, 22]);
 
     await input.press(page, 'engine');
     assert.strictEqual(await page.$eval(kButtons.engine, (b) => b.getAttribute('aria-pressed')), 'true');
@@ -352,8 +356,12 @@ for (const way of kWays) {
   });
 }
 
-test('a desktop: Tab reaches the toolbar; Return on a button presses it, not the game\'s Return', async (t) => {
+test('a desktop: the toolbar stays shown; Tab reaches it; Return on a button presses it alone', async (t) => {
   const page = await openToPlay(t, kWays[2]);
+  await page.reload();
+  await waitForGame(page);
+  assert.strictEqual(await page.evaluate(() => document.body.classList.contains('tools-off')), false,
+                     'the toolbar shown again after a reload');
   await mouseInput.drag(page, [4, 10], [16, 10]);
   await page.focus('#canvas');
   await page.keyboard.press('Tab');
@@ -448,6 +456,17 @@ test('a phone: a second finger while drawing is ignored', async (t) => {
   assertBeam(machine.beams[0], [12, 10, 10], 'the first finger\'s beam');
 });
 
+test('a phone: Gravity switches gravity off for the touch in the build zone', async (t) => {
+  const page = await openGame(t, kUpright);
+  await touchInput.drag(page, [4, 10], [16, 10]);
+  await touchInput.press(page, 'gravity');
+  await touchInput.press(page, 'start');
+  await new Promise((r) => setTimeout(r, 1000));
+  await touchInput.press(page, 'start');
+  const floating = await machineNow(page, touchInput);
+  assertBeam(floating.beams[0], [12, 10, 10], 'a beam without gravity');
+});
+
 // --- Offline, and a new version ------------------------------------------------------------
 async function deployOf(page) {
   return page.$eval('meta[name="deploy"]', (m) => Number(m.content));
@@ -468,6 +487,17 @@ test('a phone: after one visit the game plays offline, and a new version replace
   await page.waitForFunction(() => navigator.serviceWorker.controller, { timeout: 20000 });
   const [first] = await workerCaches(page);
   assert.match(first, /-1$/);
+  // The manifest, from the folder: its icons are the game's, of the sizes it says.
+  const icons = await page.evaluate(async () => {
+    const manifest = await (await fetch(document.querySelector('link[rel="manifest"]').href)).json();
+    return Promise.all(manifest.icons.map(async (icon) => {
+      const image = new Image();
+      image.src = new URL(icon.src, document.baseURI).href;
+      await image.decode();
+      return [icon.sizes, `${image.naturalWidth}x${image.naturalHeight}`, manifest.start_url];
+    }));
+  });
+  assert.deepStrictEqual(icons, [['192x192', '192x192', './'], ['512x512', '512x512', './']]);
 
   // A new version on the host: the next visit shows it, and its worker keeps it alone.
   deploy = 2;
