@@ -48,12 +48,21 @@
     Module._fulcrixPushKeyEvent(key, 1);
     Module._fulcrixPushKeyEvent(key, 0);
   }
-  function pressWithCtrl(key) {
+  // A key with a modifier held around it (Ctrl+Z).
+  function pressWith(modifier, key) {
     if (!ready()) return;
-    Module._fulcrixPushKeyEvent(Sdlk.LeftCtrl, 1);
+    Module._fulcrixPushKeyEvent(modifier, 1);
     pressKey(key);
-    Module._fulcrixPushKeyEvent(Sdlk.LeftCtrl, 0);
+    Module._fulcrixPushKeyEvent(modifier, 0);
   }
+
+  // The armed tools that a key applies at the pointer: [modifier or null, key]. A tool of the same
+  // kind (the engine that turns the other way, once the game has its key) is one more line here
+  // and one more button in index.html.
+  const kKeyTools = {
+    engine: [null, Sdlk.B],
+    delete: [null, Sdlk.Delete],
+  };
 
   // --- The armed tool ------------------------------------------------------------------------
   // null, 'engine', 'delete', 'spring' (its first end) or 'spring-end' (the right button is down).
@@ -80,11 +89,16 @@
   // The armed tool, at the point (x, y) of the window where the touch or the click came.
   function applyArmed(x, y) {
     sendMouse('mousemove', kLeft, x, y);
-    switch (armed) {
-      case 'engine': pressKey(Sdlk.B); arm(null); break;
-      case 'delete': pressKey(Sdlk.Delete); arm(null); break;
-      case 'spring': sendMouse('mousedown', kRight, x, y); arm('spring-end'); break;
-      case 'spring-end': sendMouse('mouseup', kRight, x, y); arm(null); break;
+    if (armed === 'spring') {
+      sendMouse('mousedown', kRight, x, y);
+      arm('spring-end');
+    } else if (armed === 'spring-end') {
+      sendMouse('mouseup', kRight, x, y);
+      arm(null);
+    } else {
+      const [modifier, key] = kKeyTools[armed];
+      if (modifier === null) pressKey(key); else pressWith(modifier, key);
+      arm(null);
     }
   }
 
@@ -150,8 +164,8 @@
     start: () => pressKey(Sdlk.Space),
     rewind: () => pressKey(Sdlk.R),
     clear: () => pressKey(Sdlk.Return),
-    undo: () => pressWithCtrl(Sdlk.Z),
-    redo: () => pressWithCtrl(Sdlk.Y),
+    undo: () => pressWith(Sdlk.LeftCtrl, Sdlk.Z),
+    redo: () => pressWith(Sdlk.LeftCtrl, Sdlk.Y),
     link: () => pressKey(Sdlk.L),
     'previous-level': () => pressKey(Sdlk.PageUp),
     // After a win, Return first: the keys' way on to the next level (PageDown waits for Return).
