@@ -62,7 +62,7 @@ target_compile_options(physics PUBLIC ${FULCRIX_STRICT_FP})
 target_link_libraries(physics PUBLIC kernel_base)
 
 file(GLOB game_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/game/*.cpp")
-add_library(game STATIC ${game_sources} game/link/NodeCompression.cpp)
+add_library(game STATIC ${game_sources} game/link/Deflate.cpp game/link/NodeCompression.cpp)
 target_link_libraries(game PUBLIC physics kernel render)
 # The page's files lie at the root of its file system, the levels among them.
 target_compile_definitions(game PRIVATE FULCRIX_PROGRAM_TO_DATA=".")

@@ -182,8 +182,7 @@ bool Parser::readHeader() {
     const Line& line = mLines[mNext++];
     if (line.number != 1 || line.fields.size() != 3 || line.fields[0] != "Fulcrix" ||
         line.fields[1] != "level") {
-        return fail(line.number,
-                    "not a Fulcrix level file: its first line is not \"" + header + "\"");
+        return fail(1, "not a Fulcrix level file: its first line is not \"" + header + "\"");
     }
     if (line.fields[2] != std::to_string(kLevelFormatVersion)) {
         return fail(line.number, "version " + quoted(line.fields[2]) +

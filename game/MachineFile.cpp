@@ -343,8 +343,8 @@ bool Parser::readHeader() {
                                std::to_string(kMachineFormatVersion);
     if (line.number != 1 || line.fields.size() != 3 || line.fields[0] != kFormatName ||
         line.fields[1] != kFormatKind) {
-        return fail(line.number,
-                    "not a Fulcrix machine file: its first line is not \"" + header + "\"");
+        // The first line is what is wrong, whatever line the reader met first.
+        return fail(1, "not a Fulcrix machine file: its first line is not \"" + header + "\"");
     }
     const std::string_view token = line.fields[2];
     unsigned long long version = 0;

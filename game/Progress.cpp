@@ -67,8 +67,8 @@ bool readProgressText(const std::string& text, Progress& progress, MachineError&
         if (!header) {
             if (number != 1 || fields.size() != 3 || fields[0] != "Fulcrix" ||
                 fields[1] != "progress" || fields[2] != "1") {
-                return fail(number, "not a Fulcrix progress file: its first line is not "
-                                    "\"Fulcrix progress 1\"");
+                return fail(1, "not a Fulcrix progress file: its first line is not "
+                               "\"Fulcrix progress 1\"");
             }
             header = true;
         } else if (fields[0] == "level" && fields.size() == 2 && !level) {

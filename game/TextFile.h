@@ -13,4 +13,6 @@
 
 bool readTextFile(const std::string& path, std::size_t maxBytes, const char* kind,
                   std::string& text, std::string& what);
+// The C library's words for a system error (strerror's), as glibc has them on every build.
+const char* systemErrorText(int error);
 bool writeTextFile(const std::string& path, const std::string& text, std::string& reason);

@@ -52,13 +52,6 @@ async function storeFile(name, bytes) {
 }
 
 // --- The link ------------------------------------------------------------------------------
-function toBase64Url(bytes) {
-  let text = '';
-  for (let i = 0; i < bytes.length; i += 0x8000) {
-    text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-  }
-  return btoa(text).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
-}
 function fromBase64Url(text) {
   if (!/^[A-Za-z0-9_-]*$/.test(text) || text.length % 4 === 1) return null;
   const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
@@ -81,12 +74,6 @@ async function streamBytes(stream, limit) {
   let at = 0;
   for (const part of parts) { bytes.set(part, at); at += part.length; }
   return bytes;
-}
-async function encodeLink(machineText) {
-  const data = new TextEncoder().encode(machineText);
-  const packed = await streamBytes(
-      new Blob([data]).stream().pipeThrough(new CompressionStream('deflate-raw')), Infinity);
-  return '#' + kLinkVersion + '.' + toBase64Url(packed);
 }
 // The machine file's text of a fragment, or throws an Error saying what is wrong with it.
 async function decodeLink(fragment) {
@@ -183,16 +170,15 @@ var Module = {
     keepFiles();
     showNotice('The game has ended. Reload the page to play again.', 0);
   },
-  // L: the link to the machine last started, on the clipboard and on the notice line.
-  fulcrixShareMachine: (machineText) => {
-    encodeLink(machineText).then((fragment) => {
-      const link = location.href.split('#')[0] + fragment;
-      Module.fulcrixLastLink = link;
-      showNotice(link, kNoticeMillis);
-      if (navigator.clipboard) {
-        navigator.clipboard.writeText(link).catch(() => {});
-      }
-    });
+  // L: the link to the machine last started, on the clipboard and on the notice line. The game
+  // makes the fragment, with the same deflate as the desktop, so the link is the desktop's.
+  fulcrixShareLink: (fragment) => {
+    const link = location.href.split('#')[0] + fragment;
+    Module.fulcrixLastLink = link;
+    showNotice(link, kNoticeMillis);
+    if (navigator.clipboard) {
+      navigator.clipboard.writeText(link).catch(() => {});
+    }
   },
   onAbort: () => {
     showNotice('The game has ended after an error. Reload the page to play again.', 0);

@@ -163,6 +163,8 @@ TEST(LevelFileTest, BadLevelFilesAreRefusedWithTheirLine) {
         {"empty", "", 0, "the file is empty: not a Fulcrix level file"},
         {"not a level", "Fulcrix machine 1\n", 1,
          "not a Fulcrix level file: its first line is not \"Fulcrix level 1\""},
+        {"a header after a blank line", "\n" + head + floor + "end\n", 1,
+         "not a Fulcrix level file: its first line is not \"Fulcrix level 1\""},
         {"unknown version", "Fulcrix level 7\n", 1,
          "version \"7\" is not known: this game reads version 1"},
         {"not convex", head + "ground 2 0 58 0 30 2 58 5 2 5\nend\n", 5,
@@ -299,6 +301,8 @@ TEST(LevelGameTest, DamagedProgressIsRefusedWithALogLineAndTheDefaults) {
     };
     const Case cases[] = {
         {"not a progress file", "hello\n",
+         ":1: not a Fulcrix progress file: its first line is not \"Fulcrix progress 1\""},
+        {"a header after a comment", "# mine\nFulcrix progress 1\nlevel 2\nend\n",
          ":1: not a Fulcrix progress file: its first line is not \"Fulcrix progress 1\""},
         {"cut short", "Fulcrix progress 1\nlevel 2\n",
          ":3: the file ends before its \"end\" line: it is cut short"},

@@ -605,7 +605,7 @@ TEST_F(RewindTest, EveryKindOfBadFileLeavesTheWorldAsItWasAndLogsTheLineAndTheFa
          ":5: ", "\"cost\" where the \"weight\" line belongs"},
         {"text after the end", good + "beam 9\n", ":20: ", "\"beam\" after the \"end\" line"},
         {"a header after a comment", "# hello\n" + good,
-         ":2: ", "not a Fulcrix machine file: its first line is not \"Fulcrix machine 1\""},
+         ":1: ", "not a Fulcrix machine file: its first line is not \"Fulcrix machine 1\""},
     };
     buildToolMachine(*this);
     const std::string before = wholeGameText(game);

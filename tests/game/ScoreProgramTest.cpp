@@ -145,7 +145,8 @@ TEST(ScoreProgram, DigestsAndLinks) {
         {"'#2.abc'", "fulcrix: the link is of version \"2\", this game reads version 1\n"},
         {"'#1.a*b'", "fulcrix: the link is damaged: not base64url\n"},
         {"'#nothing'", "fulcrix: the link holds no machine\n"},
-        {"'" + fragment.substr(0, fragment.size() / 2) + "'",
+        // Half the payload, cut where base64url is whole.
+        {"'" + fragment.substr(0, 3 + (fragment.size() - 3) / 8 * 4) + "'",
          "fulcrix: the link is damaged: it is cut short\n"},
     };
     for (const auto& c : bad) {
