@@ -4,10 +4,11 @@
 
 // The machine link's format: "#" + version + "." + base64url(deflate-raw(machine file)).
 const kLinkVersion = '1';
-// The largest machine a link may carry, bytes, before and after decompression; as a machine
-// file's limit (8 MiB), and a link at most a little over this long.
+// The largest machine a link may carry, bytes, after decompression (a machine file's limit,
+// 8 MiB), and the longest fragment read: the base64url of a little more, as the game's own
+// decoder has it (game/MachineLink.h).
 const kMaxMachineBytes = 8 << 20;
-const kMaxLinkChars = Math.ceil(kMaxMachineBytes * 4 / 3) + 16;
+const kMaxLinkChars = Math.floor(kMaxMachineBytes / 3) * 4 + 1024;
 // How long the notice line shows a link, milliseconds.
 const kNoticeMillis = 8000;
 // How often the kept machine is compared with the stored one, milliseconds.

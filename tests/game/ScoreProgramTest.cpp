@@ -106,6 +106,8 @@ TEST(ScoreProgram, HelpAndWrongOptions) {
         {"--score a --nope", "fulcrix: --score takes one FILE, link or fragment, and --digest; "
                              "see fulcrix --help\n"},
         {"--link", "fulcrix: --link takes one FILE; see fulcrix --help\n"},
+        {"m.txt --nope", "fulcrix: a FILE, link or fragment takes --digest after it and nothing "
+                         "else; see fulcrix --help\n"},
         {"--help twice", "fulcrix: --help takes nothing after it; see fulcrix --help\n"},
     };
     for (const auto& wrong : wrongs) {
@@ -136,6 +138,10 @@ TEST(ScoreProgram, DigestsAndLinks) {
     for (const std::string& source :
          {"'" + fragment + "'", "'http://127.0.0.1:8080/index.html" + fragment + "'"}) {
         EXPECT_EQ(fulcrix(dir, "--score " + source + " --digest").out, file.out) << source;
+    }
+    // A file or a link alone is scored as --score scores it.
+    for (const std::string& source : {std::string("machine.txt"), "'" + fragment + "'"}) {
+        EXPECT_EQ(fulcrix(dir, source + " --digest").out, file.out) << source;
     }
 
     const struct {
