@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(text.size() <= MachineLimits::kMaxFileBytes, "a link gave more than a machine file");
 
     Machine machine;
-    MachineError error;
+    FileError error;
     if (!readMachineText(text, machine, error)) {
         return 0;
     }

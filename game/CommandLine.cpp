@@ -162,18 +162,18 @@ bool levelOfMachine(const std::string& source, const Machine& machine, LevelMap&
             return true;
         }
     }
-    MachineError error;
+    FileError error;
     error.what = "level " + std::to_string(machine.level) + " is not there";
-    err << "fulcrix: " << describeMachineError(source, error) << "\n";
+    err << "fulcrix: " << describeFileError(source, error) << "\n";
     return false;
 }
 
 // Reads the machine of a file, a link or a fragment; false after one line on err.
 bool readSource(const std::string& source, Machine& machine, std::ostream& err) {
-    MachineError error;
+    FileError error;
     if (!looksLikeLink(source)) {
         if (!readMachineFile(source, machine, error)) {
-            err << "fulcrix: " << describeMachineError(source, error) << "\n";
+            err << "fulcrix: " << describeFileError(source, error) << "\n";
             return false;
         }
         return true;
@@ -185,7 +185,7 @@ bool readSource(const std::string& source, Machine& machine, std::ostream& err) 
         return false;
     }
     if (!readMachineText(text, machine, error)) {
-        err << "fulcrix: " << describeMachineError("the link's machine", error) << "\n";
+        err << "fulcrix: " << describeFileError("the link's machine", error) << "\n";
         return false;
     }
     return true;
@@ -214,9 +214,9 @@ int scoreCommand(const std::string& source, bool digest, const LevelMap* ownLeve
 
 int linkCommand(const std::string& path, std::ostream& out, std::ostream& err) {
     Machine machine;
-    MachineError error;
+    FileError error;
     if (!readMachineFile(path, machine, error)) {
-        err << "fulcrix: " << describeMachineError(path, error) << "\n";
+        err << "fulcrix: " << describeFileError(path, error) << "\n";
         return 2;
     }
     out << machineLinkFragment(writeMachineText(machine)) << "\n";
@@ -241,9 +241,9 @@ int levelCommand(int argc, const char* const* argv, std::ostream& out, std::ostr
         Logger::writeNothing(); // as --score alone
     }
     LevelMap level;
-    MachineError error;
+    FileError error;
     if (!readLevelFile(argv[2], level, error)) {
-        err << "fulcrix: " << describeMachineError(argv[2], error) << "\n";
+        err << "fulcrix: " << describeFileError(argv[2], error) << "\n";
         return 2;
     }
     if (score) {
@@ -290,7 +290,8 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     if (option.rfind('-', 0) != 0) {
         bool digest = false;
         if (!scoreArguments(argc, argv, 1, digest)) {
-            return refuse(err, "a FILE, link or fragment takes --digest after it and nothing else");
+            return refuse(err, option + ": a FILE, link or fragment takes --digest after it and "
+                                        "nothing else");
         }
         return scoreCommand(argv[1], digest, nullptr, out, err);
     }

@@ -84,14 +84,19 @@ bool writeAll(int fd, const std::string& text) {
 } // namespace
 
 bool readTextFile(const std::string& path, std::size_t maxBytes, const char* kind,
-                  std::string& text, std::string& what) {
+                  std::string& text, std::string& what, int& error) {
     what.clear();
     text.clear();
+    error = 0;
+    auto systemFailure = [&](const char* doing) {
+        error = errno;
+        what = systemError(doing, error);
+    };
     // What the path names, before it is opened: node's file system, under the WebAssembly build,
     // drops O_NONBLOCK, so only this keeps it from waiting for a FIFO's writer.
     struct stat info;
     if (stat(path.c_str(), &info) != 0) {
-        what = systemError("cannot be opened", errno);
+        systemFailure("cannot be opened");
         return false;
     }
     if (S_ISDIR(info.st_mode)) {
@@ -105,11 +110,11 @@ bool readTextFile(const std::string& path, std::size_t maxBytes, const char* kin
     // Non-blocking, for a FIFO put in the file's place since: opening it would wait for a writer.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        what = systemError("cannot be opened", errno);
+        systemFailure("cannot be opened");
         return false;
     }
     if (fstat(fd, &info) != 0) {
-        what = systemError("cannot be read", errno);
+        systemFailure("cannot be read");
     } else if (S_ISDIR(info.st_mode)) {
         what = "is a directory, not a file";
     } else if (!S_ISREG(info.st_mode)) {
@@ -129,7 +134,7 @@ bool readTextFile(const std::string& path, std::size_t maxBytes, const char* kin
                 continue;
             }
             if (got < 0) {
-                what = systemError("cannot be read", errno);
+                systemFailure("cannot be read");
                 break;
             }
             if (got == 0) {

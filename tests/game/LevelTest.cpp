@@ -42,7 +42,7 @@ std::string firstLevelFile() {
 // The designed level's numbers: the zones and the five pieces, in this order.
 TEST(LevelFileTest, FirstLevelIsTheDesignedLevel) {
     LevelMap level;
-    MachineError error;
+    FileError error;
     ASSERT_TRUE(readLevelFile(firstLevelFile(), level, error)) << error.what;
     EXPECT_EQ(level.number, 1);
     EXPECT_TRUE(sameBits(level.buildZone, Polygon{{2, 3}, {18, 3}, {18, 30}, {2, 30}}));
@@ -88,7 +88,7 @@ TEST(LevelFileTest, EveryLevelLoadsAndItsSolutionReachesTheGoal) {
         }
         ASSERT_FALSE(solution.empty());
         Machine machine;
-        MachineError error;
+        FileError error;
         ASSERT_TRUE(readMachineFile(solution, machine, error)) << error.what;
         EXPECT_EQ(machine.level, level.number);
         const ScoreRun run = runMachine(machine, level);
@@ -199,9 +199,9 @@ TEST(LevelFileTest, BadLevelFilesAreRefusedWithTheirLine) {
         SCOPED_TRACE(c.kind);
         LevelMap level;
         level.name = "untouched";
-        MachineError error;
+        FileError error;
         EXPECT_FALSE(readLevelText(c.text, level, error));
-        EXPECT_EQ(describeMachineError("bad.txt", error),
+        EXPECT_EQ(describeFileError("bad.txt", error),
                   c.line ? "bad.txt:" + std::to_string(c.line) + ": " + c.what
                          : "bad.txt: " + c.what);
         EXPECT_EQ(level.name, "untouched");
@@ -310,6 +310,10 @@ TEST(LevelGameTest, DamagedProgressIsRefusedWithALogLineAndTheDefaults) {
          ":3: a best score that is not a number above 0"},
         {"twice", "Fulcrix progress 1\nlevel 2\nbest 2 5\nbest 2 6\nend\n",
          ":4: a second best score for level 2"},
+        {"bytes that are not printable", "Fulcrix progress 1\nlevel 2\n\x1b[31m\xff\n",
+         ":3: \"?[31m?\" is out of its place"},
+        {"another version", "Fulcrix progress 2\nlevel 2\nend\n",
+         ":1: version \"2\" is not known: this game reads version 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -324,6 +328,19 @@ TEST(LevelGameTest, DamagedProgressIsRefusedWithALogLineAndTheDefaults) {
     }
 }
 
+// No progress file yet is the one refusal the game keeps quiet about; one it cannot open is logged.
+TEST(LevelGameTest, OnlyAMissingProgressFileStartsQuietly) {
+    TempDir dir;
+    LevelSession missing(dir);
+    // The session's own level, then the level made after the player's files: nothing between.
+    EXPECT_EQ(lastLogLines(2), "Creating Ground\nCreating Ground\n");
+    std::filesystem::create_directory(dir.file("progress.txt"));
+    LevelSession directory(dir);
+    EXPECT_EQ(lastLogLines(2), "Cannot read the progress: " + dir.file("progress.txt") +
+                                   ": is a directory, not a file; starting from the first level "
+                                   "with no best scores\nCreating Ground\n");
+}
+
 // A machine kept in level 4 names its level in its file, and R rebuilds it there from level 1.
 TEST(LevelGameTest, KeptMachineNamesItsLevelAndRebuildsThere) {
     TempDir dir;
@@ -336,7 +353,7 @@ TEST(LevelGameTest, KeptMachineNamesItsLevelAndRebuildsThere) {
     t.key(Key::kSpace);
     EXPECT_EQ(readFile(dir.file("machine.txt")).rfind("Fulcrix machine 2\n", 0), 0u);
     Machine kept;
-    MachineError error;
+    FileError error;
     ASSERT_TRUE(readMachineFile(dir.file("machine.txt"), kept, error)) << error.what;
     EXPECT_EQ(kept.level, 4);
 

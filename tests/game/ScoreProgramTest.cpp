@@ -106,8 +106,8 @@ TEST(ScoreProgram, HelpAndWrongOptions) {
         {"--score a --nope", "fulcrix: --score takes one FILE, link or fragment, and --digest; "
                              "see fulcrix --help\n"},
         {"--link", "fulcrix: --link takes one FILE; see fulcrix --help\n"},
-        {"m.txt --nope", "fulcrix: a FILE, link or fragment takes --digest after it and nothing "
-                         "else; see fulcrix --help\n"},
+        {"m.txt --nope", "fulcrix: m.txt: a FILE, link or fragment takes --digest after it and "
+                         "nothing else; see fulcrix --help\n"},
         {"--help twice", "fulcrix: --help takes nothing after it; see fulcrix --help\n"},
     };
     for (const auto& wrong : wrongs) {

@@ -22,7 +22,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 std::string goodMachineFile() {
     Machine machine;
-    MachineError error;
+    FileError error;
     if (!readMachineText(kFallingIntoGoal, machine, error)) {
         throw std::logic_error("kFallingIntoGoal is refused: " + error.what);
     }
