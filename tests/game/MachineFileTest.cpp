@@ -5,6 +5,8 @@
 #include "support/MachineFiles.h"
 #include "support/TestProcess.h"
 
+#include "game/TextFile.h"
+
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -300,6 +302,13 @@ TEST(MachineFile, ANewFileGetsTheModeOfANewFile) {
     ASSERT_TRUE(writeMachineFile(path, fallingIntoGoal(), reason)) << reason;
     umask(old);
     EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0644));
+}
+
+// The words of the system's errors are glibc's, which the WebAssembly build's own table repeats.
+TEST(TextFile, SystemErrorsReadInGlibcsWords) {
+    for (int error = 1; error < 134; ++error) {
+        EXPECT_STREQ(systemErrorText(error), std::strerror(error)) << error;
+    }
 }
 
 } // namespace
