@@ -1,4 +1,4 @@
-// The program's options: fulcrix --score FILE and fulcrix --help, added to a game that had none:
+// The program's options (--score, --link, --level, --help), added to a game that had none:
 // the plain fulcrix, with no arguments, never comes here.
 //
 // --score runs a machine file (or a link's machine) without a window, without SDL and without a
