@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -174,12 +175,16 @@ TEST(Documented, TheManPageAndTheReadmeNameTheKeysAndOptionsOfHelp) {
 }
 
 // The README's commands of fulcrix and of node, in its indented examples, run as written: "#1.…"
-// stands for the fragment that the example's --link printed. node's runs where the web build is.
+// stands for the fragment that the example's --link printed. node's run where FULCRIX_NODE_SCORER
+// names the web build's program.
 TEST(Documented, EveryCommandOfTheReadmeRuns) {
     TempDir dir;
     writeFile(dir.file("machine.txt"), kFallingIntoGoal);
-    const std::string scorer = FULCRIX_SOURCE_DIR "/build/web/fulcrix-score.js";
-    const bool web = fs::exists(scorer);
+    // The web build's program for node, as FULCRIX_NODE_SCORER names it (script/test, once the web
+    // build is made), is placed where the README's command finds it.
+    const char* named = std::getenv("FULCRIX_NODE_SCORER");
+    const std::string scorer = named != nullptr ? named : "";
+    const bool web = !scorer.empty() && fs::exists(scorer);
     if (web) {
         fs::create_directories(dir.file("build/web"));
         fs::create_symlink(scorer, dir.file("build/web/fulcrix-score.js"));

@@ -2,7 +2,8 @@
 // machine file of the tests, every file that is not a plain file, every link of
 // tests/support/links.tsv and --link of every machine file kept in the tree, both print the same
 // bytes on standard output and standard error and end with the same status; and the desktop's
-// line is the one the tables give. Without the web build (script/web build) the test is skipped.
+// line is the one the tables give. The program for node is the one FULCRIX_NODE_SCORER names
+// (script/test: the web build's, once it is made); without it the test is skipped.
 //
 // An argument longer than one command-line argument may be (the longest links) reaches the
 // desktop's options in this process (runCommandLine, what main runs) and node's through a file.
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -27,7 +29,12 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kNative = FULCRIX_RUN_DIR "/fulcrix";
-const std::string kScorer = FULCRIX_SOURCE_DIR "/build/web/fulcrix-score.js";
+// The program for node to test, from FULCRIX_NODE_SCORER (script/test names it once the web build
+// is made, so that no earlier build is tested); "" without it.
+std::string nodeScorer() {
+    const char* path = std::getenv("FULCRIX_NODE_SCORER");
+    return path != nullptr ? path : "";
+}
 // Longer arguments go to the desktop's options in this process (Linux takes at most 128 KiB).
 constexpr std::size_t kLongestArgument = 100000;
 // Runs fulcrix-score.js with the arguments of the file named after it, one per NUL-ended piece.
@@ -110,7 +117,7 @@ ProgramRun node(const TempDir& dir, const std::vector<std::string>& arguments) {
     }
     const std::string file = dir.file("arguments.bin");
     writeFile(file, pieces);
-    ProgramRun run = spawnIn(dir, {"node", "-e", kNodeWithArguments, file, kScorer});
+    ProgramRun run = spawnIn(dir, {"node", "-e", kNodeWithArguments, file, nodeScorer()});
     fs::remove(file);
     return run;
 }
@@ -118,8 +125,8 @@ ProgramRun node(const TempDir& dir, const std::vector<std::string>& arguments) {
 class NodeScorer : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(kScorer)) {
-            GTEST_SKIP() << "no build/web/fulcrix-score.js: script/web build makes it";
+        if (nodeScorer().empty() || !fs::exists(nodeScorer())) {
+            GTEST_SKIP() << "FULCRIX_NODE_SCORER names no fulcrix-score.js (script/web build)";
         }
     }
     // Both programs with the arguments: the same bytes and status, which it gives.
