@@ -62,7 +62,8 @@ target_compile_options(physics PUBLIC ${FULCRIX_STRICT_FP})
 target_link_libraries(physics PUBLIC kernel_base)
 
 file(GLOB game_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/game/*.cpp")
-add_library(game STATIC ${game_sources} game/link/NodeCompression.cpp game/web/PageQueries.cpp)
+add_library(game STATIC ${game_sources} game/link/Deflate.cpp game/link/NodeCompression.cpp
+                        game/web/PageQueries.cpp)
 target_link_libraries(game PUBLIC physics kernel render)
 # The page's files lie at the root of its file system, the levels among them.
 target_compile_definitions(game PRIVATE FULCRIX_PROGRAM_TO_DATA=".")
@@ -122,9 +123,11 @@ add_executable(fulcrix_score kernel/main.cpp)
 target_link_libraries(fulcrix_score PRIVATE render game kernel)
 set_target_properties(fulcrix_score PROPERTIES OUTPUT_NAME fulcrix-score SUFFIX ".js"
                       RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+# Its arguments are copied onto the stack before main: 32 MiB holds the longest link read (a
+# little over 11 MB) with room to spare.
 target_link_options(fulcrix_score PRIVATE ${web_common_link} -sENVIRONMENT=node -sNODERAWFS=1
                     -sSINGLE_FILE=1 -sEXIT_RUNTIME=1 -sERROR_ON_UNDEFINED_SYMBOLS=0
-                    -Wno-undefined)
+                    -sTOTAL_STACK=33554432 -sINITIAL_MEMORY=67108864 -Wno-undefined)
 
 # The cosine and sine of the body transform under musl, for comparison with glibc's
 # (tests/score/trig_check.cpp, script/test).

@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     LevelMap level;
     level.name = "untouched";
-    MachineError error;
+    FileError error;
     if (!readLevelText(text, level, error)) {
         require(level.name == "untouched", "a refused level changed the level");
         require(printableLine(error.what), "an error is not one line of printable text");

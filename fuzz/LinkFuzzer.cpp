@@ -78,13 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(text.size() <= MachineLimits::kMaxFileBytes, "a link gave more than a machine file");
 
     Machine machine;
-    MachineError error;
+    FileError error;
     if (!readMachineText(text, machine, error)) {
         return 0;
     }
     const std::string written = writeMachineText(machine);
-    std::string fragment;
-    require(machineLinkFragment(written, fragment, reason), "cannot link an accepted machine");
+    const std::string fragment = machineLinkFragment(written);
     std::string back;
     require(machineTextFromLink(fragment, back, reason), "a made link does not decode");
     require(back == written, "a made link decodes to another text");

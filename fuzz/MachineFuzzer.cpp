@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     Machine machine;
-    MachineError error;
+    FileError error;
     const bool read = readMachineText(text, machine, error);
 
     // The same bytes as a file.
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     Machine fromFile;
-    MachineError fileError;
+    FileError fileError;
     const bool readFile = readMachineFile(sPath, fromFile, fileError);
     require(readFile == read, "the file and the text are read differently");
 

@@ -1,5 +1,6 @@
 #include "game/CommandLine.h"
 
+#include "game/Controls.h"
 #include "game/Digest.h"
 #include "game/Fulcrix.h"
 #include "game/Keys.h"
@@ -12,6 +13,7 @@
 #include "physics/PhysicsSystem.h"
 #include "render/HudText.h"
 
+#include <algorithm>
 #include <climits>
 #include <ostream>
 #include <string>
@@ -25,6 +27,7 @@ const char* const kUsage =
     "       fulcrix --score SOURCE [--digest] run the machine kept in SOURCE (a machine.txt, a\n"
     "                                       link or its fragment) without a window and print\n"
     "                                       its score and time\n"
+    "       fulcrix SOURCE [--digest]       the same\n"
     "       fulcrix --link FILE             print the fragment of a link to FILE's machine\n"
     "       fulcrix --level LEVELFILE [--score SOURCE [--digest]]\n"
     "                                       play a level file of one's own, in the window or\n"
@@ -42,21 +45,36 @@ const char* const kUsage =
     "game in the browser followed by it opens the machine; --score takes it too.\n"
     "\n"
     "Keys while playing (building works while the simulation is paused, with the pointer in the\n"
-    "blue zone):\n"
-    "  left button   on empty space: draw a beam; on a beam: pull it while the simulation runs\n"
-    "  right button  from one beam to another: attach a spring\n"
-    "  B             place an engine on the beam under the pointer\n"
-    "  Delete        remove the beam under the pointer, unless something is attached to it\n"
-    "  G             switch gravity off and on\n"
-    "  Space         start and stop the simulation\n"
-    "  R             rewind to the machine as it was when the simulation last started (kept in\n"
-    "                machine.txt, so R also brings back the last session's machine)\n"
-    "  L             write the link's fragment of the machine last started to the log and the\n"
-    "                terminal (in the browser: the whole link, on the clipboard and the page)\n"
-    "  Return        clear the machine\n"
-    "  PageDown/Up   the next or the previous level (while building)\n"
-    "  Ctrl+Z        undo the last building step; Ctrl+Y or Ctrl+Shift+Z redo it\n"
-    "  Escape        quit\n";
+    "blue zone):\n";
+
+// The width of --help's lines, characters.
+constexpr std::size_t kHelpWidth = 95;
+
+// kControls as --help lists them: the keys in a column, each sentence wrapped beside them.
+std::string controlsText() {
+    std::size_t column = 0;
+    for (const Control& control : kControls) {
+        column = std::max(column, control.keys.size());
+    }
+    column += 4; // two spaces before the keys, two after
+    std::string text;
+    for (const Control& control : kControls) {
+        std::string line = "  " + std::string(control.keys);
+        std::string_view words = control.what;
+        while (!words.empty()) {
+            line.resize(column, ' ');
+            std::size_t cut = words.size();
+            if (column + cut > kHelpWidth) {
+                cut = words.rfind(' ', kHelpWidth - column);
+            }
+            line += words.substr(0, cut);
+            text += line + "\n";
+            line.clear();
+            words.remove_prefix(std::min(words.size(), cut + 1));
+        }
+    }
+    return text;
+}
 
 } // namespace
 
@@ -144,18 +162,18 @@ bool levelOfMachine(const std::string& source, const Machine& machine, LevelMap&
             return true;
         }
     }
-    MachineError error;
+    FileError error;
     error.what = "level " + std::to_string(machine.level) + " is not there";
-    err << "fulcrix: " << describeMachineError(source, error) << "\n";
+    err << "fulcrix: " << describeFileError(source, error) << "\n";
     return false;
 }
 
 // Reads the machine of a file, a link or a fragment; false after one line on err.
 bool readSource(const std::string& source, Machine& machine, std::ostream& err) {
-    MachineError error;
+    FileError error;
     if (!looksLikeLink(source)) {
         if (!readMachineFile(source, machine, error)) {
-            err << "fulcrix: " << describeMachineError(source, error) << "\n";
+            err << "fulcrix: " << describeFileError(source, error) << "\n";
             return false;
         }
         return true;
@@ -167,7 +185,7 @@ bool readSource(const std::string& source, Machine& machine, std::ostream& err) 
         return false;
     }
     if (!readMachineText(text, machine, error)) {
-        err << "fulcrix: " << describeMachineError("the link's machine", error) << "\n";
+        err << "fulcrix: " << describeFileError("the link's machine", error) << "\n";
         return false;
     }
     return true;
@@ -196,18 +214,12 @@ int scoreCommand(const std::string& source, bool digest, const LevelMap* ownLeve
 
 int linkCommand(const std::string& path, std::ostream& out, std::ostream& err) {
     Machine machine;
-    MachineError error;
+    FileError error;
     if (!readMachineFile(path, machine, error)) {
-        err << "fulcrix: " << describeMachineError(path, error) << "\n";
+        err << "fulcrix: " << describeFileError(path, error) << "\n";
         return 2;
     }
-    std::string fragment;
-    std::string reason;
-    if (!machineLinkFragment(writeMachineText(machine), fragment, reason)) {
-        err << "fulcrix: " << reason << "\n";
-        return 2;
-    }
-    out << fragment << "\n";
+    out << machineLinkFragment(writeMachineText(machine)) << "\n";
     return 0;
 }
 
@@ -229,9 +241,9 @@ int levelCommand(int argc, const char* const* argv, std::ostream& out, std::ostr
         Logger::writeNothing(); // as --score alone
     }
     LevelMap level;
-    MachineError error;
+    FileError error;
     if (!readLevelFile(argv[2], level, error)) {
-        err << "fulcrix: " << describeMachineError(argv[2], error) << "\n";
+        err << "fulcrix: " << describeFileError(argv[2], error) << "\n";
         return 2;
     }
     if (score) {
@@ -258,7 +270,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         if (argc != 2) {
             return refuse(err, option + " takes nothing after it");
         }
-        out << kUsage;
+        out << kUsage << controlsText();
         return 0;
     }
     if (option == "--score") {
@@ -273,6 +285,15 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
             return refuse(err, "--link takes one FILE");
         }
         return linkCommand(argv[2], out, err);
+    }
+    // A file or a link alone, as --score takes it.
+    if (option.rfind('-', 0) != 0) {
+        bool digest = false;
+        if (!scoreArguments(argc, argv, 1, digest)) {
+            return refuse(err, option + ": a FILE, link or fragment takes --digest after it and "
+                                        "nothing else");
+        }
+        return scoreCommand(argv[1], digest, nullptr, out, err);
     }
     return refuse(err, "unknown option " + option);
 }

@@ -1,4 +1,4 @@
-// The program's options: fulcrix --score FILE and fulcrix --help, added to a game that had none:
+// The program's options (--score, --link, --level, --help), added to a game that had none:
 // the plain fulcrix, with no arguments, never comes here.
 //
 // --score runs a machine file (or a link's machine) without a window, without SDL and without a
@@ -44,6 +44,7 @@ int printRun(const ScoreRun& run, std::ostream& out);
 // status 0. --score SOURCE [--digest] prints "Score: S" and "Time: T" (status 0), or "Goal not
 // reached in 120 s" (status 1), on out, then "Digest: H" when asked; SOURCE is a machine file, a
 // link's fragment or a whole link (game/MachineLink.h); a bad one is one line on err, status 2.
+// SOURCE [--digest] alone, its first argument not starting with "-", is the same as --score.
 // --score plays the machine in the level it names, from the game's levels folder (beside the
 // program, or the installed game's). --link FILE prints the fragment of a link to the file's
 // machine, one line beginning with "#". --level LEVELFILE plays that level in the window, keeping

@@ -80,9 +80,9 @@ const Machine* KeptMachine::forRewind() {
             return nullptr;
         }
         Machine read;
-        MachineError error;
+        FileError error;
         if (!readMachineFile(file, read, error)) {
-            Logger::instance().write("Cannot rewind: " + describeMachineError(file, error));
+            Logger::instance().write("Cannot rewind: " + describeFileError(file, error));
             return nullptr;
         }
         machine = std::move(read);

@@ -2,7 +2,6 @@
 
 #include "game/FloatText.h"
 #include "game/Level.h"
-#include "game/TextFile.h"
 #include "kernel/Logger.h"
 
 #include <algorithm>
@@ -20,56 +19,14 @@ constexpr double kFullTurn = 6.283185307179586;
 // is off by a whole turn.
 constexpr double kTurnTolerance = 1e-3;
 
-// One line that is not blank or a comment: its number and its fields.
-struct Line {
-    std::size_t number = 0;
-    std::string_view text; // the whole line, without its end
-    std::vector<std::string_view> fields;
-};
-
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
-}
-
-std::vector<Line> splitLines(const std::string& text) {
-    std::vector<Line> lines;
-    std::size_t pos = 0, number = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        Line line;
-        line.number = ++number;
-        line.text = std::string_view(text.data() + pos, end - pos);
-        pos = end + 1;
-        for (std::size_t i = 0; i < line.text.size();) {
-            while (i < line.text.size() && isSpace(line.text[i])) {
-                ++i;
-            }
-            const std::size_t start = i;
-            while (i < line.text.size() && !isSpace(line.text[i])) {
-                ++i;
-            }
-            if (i > start) {
-                line.fields.push_back(line.text.substr(start, i - start));
-            }
-        }
-        if (!line.fields.empty() && line.fields[0][0] != '#') {
-            lines.push_back(std::move(line));
-        }
+// The lines of a text that are not blank or comments.
+std::vector<FileLine> splitLines(const std::string& text) {
+    std::vector<FileLine> lines;
+    LineReader reader(text);
+    for (FileLine line; reader.next(line);) {
+        lines.push_back(line);
     }
     return lines;
-}
-
-// A piece of a line as an error shows it: quoted, short, printable.
-std::string quoted(std::string_view token) {
-    std::string text = "\"";
-    for (std::size_t i = 0; i < token.size() && i < 32; ++i) {
-        const char c = token[i];
-        text += (c >= 0x20 && c < 0x7f) ? c : '?';
-    }
-    return text + (token.size() > 32 ? "...\"" : "\"");
 }
 
 // What is wrong with an outline of the level, or "".
@@ -106,10 +63,10 @@ std::string outlineFault(const Polygon& outline) {
 
 class Parser {
 public:
-    explicit Parser(const std::string& text) : mLines(splitLines(text)) {}
+    explicit Parser(const std::string& text) : mText(text), mLines(splitLines(text)) {}
 
     bool parse(LevelMap& level);
-    const MachineError& error() const { return mError; }
+    const FileError& error() const { return mError; }
 
 private:
     bool fail(std::size_t line, std::string what) {
@@ -118,17 +75,18 @@ private:
         return false;
     }
     // The next line, which must start with keyword.
-    bool expect(const char* keyword, const Line*& line);
-    bool readOutline(const Line& line, std::size_t minCorners, std::size_t maxCorners,
+    bool expect(const char* keyword, const FileLine*& line);
+    bool readOutline(const FileLine& line, std::size_t minCorners, std::size_t maxCorners,
                      Polygon& outline);
     bool readHeader();
 
-    std::vector<Line> mLines;
+    const std::string& mText;
+    std::vector<FileLine> mLines;
     std::size_t mNext = 0;
-    MachineError mError;
+    FileError mError;
 };
 
-bool Parser::expect(const char* keyword, const Line*& line) {
+bool Parser::expect(const char* keyword, const FileLine*& line) {
     if (mNext == mLines.size()) {
         const std::size_t after = mLines.empty() ? 1 : mLines.back().number + 1;
         return fail(after, std::string("the file ends before its \"") + keyword +
@@ -137,12 +95,12 @@ bool Parser::expect(const char* keyword, const Line*& line) {
     line = &mLines[mNext++];
     if (line->fields[0] != keyword) {
         return fail(line->number,
-                    quoted(line->fields[0]) + " where the \"" + keyword + "\" line belongs");
+                    quotedField(line->fields[0]) + " where the \"" + keyword + "\" line belongs");
     }
     return true;
 }
 
-bool Parser::readOutline(const Line& line, std::size_t minCorners, std::size_t maxCorners,
+bool Parser::readOutline(const FileLine& line, std::size_t minCorners, std::size_t maxCorners,
                          Polygon& outline) {
     const std::size_t values = line.fields.size() - 1;
     if (values % 2 != 0) {
@@ -162,10 +120,10 @@ bool Parser::readOutline(const Line& line, std::size_t minCorners, std::size_t m
         for (int k = 0; k < 2; ++k) {
             const std::string_view token = line.fields[1 + 2 * i + k];
             if (parseFloatText(token, xy[k]) != FloatTextError::kNone) {
-                return fail(line.number, quoted(token) + " is not a number");
+                return fail(line.number, quotedField(token) + " is not a number");
             }
             if (!std::isfinite(xy[k])) {
-                return fail(line.number, quoted(token) + " is not a finite number");
+                return fail(line.number, quotedField(token) + " is not a finite number");
             }
         }
         outline.emplace_back(xy[0], xy[1]);
@@ -175,21 +133,12 @@ bool Parser::readOutline(const Line& line, std::size_t minCorners, std::size_t m
 }
 
 bool Parser::readHeader() {
-    const std::string header = "Fulcrix level " + std::to_string(kLevelFormatVersion);
-    if (mLines.empty()) {
-        return fail(0, "the file is empty: not a Fulcrix level file");
+    LineReader reader(mText);
+    int version = 0;
+    if (!readFileHeader(reader, "level", {kLevelFormatVersion}, version, mError)) {
+        return false;
     }
-    const Line& line = mLines[mNext++];
-    if (line.number != 1 || line.fields.size() != 3 || line.fields[0] != "Fulcrix" ||
-        line.fields[1] != "level") {
-        return fail(line.number,
-                    "not a Fulcrix level file: its first line is not \"" + header + "\"");
-    }
-    if (line.fields[2] != std::to_string(kLevelFormatVersion)) {
-        return fail(line.number, "version " + quoted(line.fields[2]) +
-                                     " is not known: this game reads version " +
-                                     std::to_string(kLevelFormatVersion));
-    }
+    mNext = 1; // the header is the first of mLines
     return true;
 }
 
@@ -197,19 +146,16 @@ bool Parser::parse(LevelMap& level) {
     if (!readHeader()) {
         return false;
     }
-    const Line* line = nullptr;
+    const FileLine* line = nullptr;
     if (!expect("name", line)) {
         return false;
-    }
-    // The name: the rest of the line after "name".
-    std::string_view name =
-        line->text.substr(line->fields[1 % line->fields.size()].data() - line->text.data());
-    while (!name.empty() && isSpace(name.back())) {
-        name.remove_suffix(1);
     }
     if (line->fields.size() < 2) {
         return fail(line->number, "the level has no name");
     }
+    // The name: the rest of the line after "name", from its first field to its last.
+    const std::string_view first = line->fields[1], last = line->fields.back();
+    const std::string_view name(first.data(), last.data() + last.size() - first.data());
     if (name.size() > LevelLimits::kMaxNameLength) {
         return fail(line->number, "a name of " + std::to_string(name.size()) +
                                       " characters: at most " +
@@ -224,8 +170,8 @@ bool Parser::parse(LevelMap& level) {
     read.number = level.number;
     read.name = std::string(name);
 
-    const Line* build = nullptr;
-    const Line* goal = nullptr;
+    const FileLine* build = nullptr;
+    const FileLine* goal = nullptr;
     if (!expect("build", build) ||
         !readOutline(*build, LevelLimits::kZoneCorners, LevelLimits::kZoneCorners,
                      read.buildZone) ||
@@ -236,7 +182,7 @@ bool Parser::parse(LevelMap& level) {
 
     std::vector<std::size_t> pieceLines;
     while (mNext < mLines.size() && mLines[mNext].fields[0] == "ground") {
-        const Line& piece = mLines[mNext++];
+        const FileLine& piece = mLines[mNext++];
         if (read.ground.size() == LevelLimits::kMaxPieces) {
             return fail(piece.number, "more than the " + std::to_string(LevelLimits::kMaxPieces) +
                                           " ground pieces a level may have");
@@ -249,12 +195,12 @@ bool Parser::parse(LevelMap& level) {
         pieceLines.push_back(piece.number);
     }
     if (read.ground.empty()) {
-        const Line* none = nullptr;
+        const FileLine* none = nullptr;
         if (!expect("ground", none)) {
             return false;
         }
     }
-    const Line* end = nullptr;
+    const FileLine* end = nullptr;
     if (!expect("end", end)) {
         return false;
     }
@@ -263,13 +209,13 @@ bool Parser::parse(LevelMap& level) {
     }
     if (mNext < mLines.size()) {
         return fail(mLines[mNext].number,
-                    quoted(mLines[mNext].fields[0]) + " after the \"end\" line");
+                    quotedField(mLines[mNext].fields[0]) + " after the \"end\" line");
     }
 
     // The zones must have open space at their middles.
     const struct {
         const Polygon& zone;
-        const Line* line;
+        const FileLine* line;
         const char* what;
     } zones[] = {{read.buildZone, build, "build"}, {read.goalZone, goal, "goal"}};
     for (const auto& z : zones) {
@@ -293,8 +239,8 @@ bool Parser::parse(LevelMap& level) {
 
 } // namespace
 
-bool readLevelText(const std::string& text, LevelMap& level, MachineError& error) {
-    error = MachineError();
+bool readLevelText(const std::string& text, LevelMap& level, FileError& error) {
+    error = FileError();
     if (text.size() > LevelLimits::kMaxFileBytes) {
         error.what = "larger than the " + std::to_string(LevelLimits::kMaxFileBytes) +
                      " bytes a level file may have";
@@ -325,10 +271,10 @@ int levelNumberOf(const std::string& fileName) {
     return number;
 }
 
-bool readLevelFile(const std::string& path, LevelMap& level, MachineError& error) {
-    error = MachineError();
+bool readLevelFile(const std::string& path, LevelMap& level, FileError& error) {
+    error = FileError();
     std::string text;
-    if (!readTextFile(path, LevelLimits::kMaxFileBytes, "a level file", text, error.what)) {
+    if (!readLineFile(path, LevelLimits::kMaxFileBytes, "a level file", text, error)) {
         return false;
     }
     LevelMap read;
@@ -361,9 +307,9 @@ std::vector<LevelMap> loadLevelFolder(const std::string& folder) {
     for (const std::string& name : names) {
         const std::string path = folder + "/" + name;
         LevelMap level;
-        MachineError error;
+        FileError error;
         if (!readLevelFile(path, level, error)) {
-            Logger::instance().write("Cannot load a level: " + describeMachineError(path, error));
+            Logger::instance().write("Cannot load a level: " + describeFileError(path, error));
             continue;
         }
         if (!levels.empty() && levels.back().number == level.number) {

@@ -17,7 +17,7 @@
 #pragma once
 
 #include "game/LevelMap.h"
-#include "game/MachineFile.h" // MachineError, describeMachineError: the same "FILE:LINE: what"
+#include "game/LineFile.h"
 
 #include <cstddef>
 #include <string>
@@ -38,11 +38,11 @@ constexpr std::size_t kMaxNameLength = 30; // characters, printable ASCII
 
 // Reads a level's text into level, whose number is left as it is; the derived members are set.
 // On false, error says where and what, and level is unchanged.
-bool readLevelText(const std::string& text, LevelMap& level, MachineError& error);
+bool readLevelText(const std::string& text, LevelMap& level, FileError& error);
 
 // Reads the file at path (a plain file of at most LevelLimits::kMaxFileBytes). The level's number
 // is the one its file name starts with ("03-wall.txt": 3), or 0 when the name starts with none.
-bool readLevelFile(const std::string& path, LevelMap& level, MachineError& error);
+bool readLevelFile(const std::string& path, LevelMap& level, FileError& error);
 
 // The level's number from a file name: the one or two digits before its first '-' (levels 1 to
 // 99), 0 when there are none.

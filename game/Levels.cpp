@@ -12,6 +12,7 @@
 #include "game/Score.h"
 #include "kernel/Logger.h"
 
+#include <cerrno>
 #include <cmath>
 
 void Fulcrix::loadPlayerFiles() {
@@ -23,12 +24,12 @@ void Fulcrix::loadPlayerFiles() {
         return;
     }
     Progress progress;
-    MachineError error;
+    FileError error;
     if (!readProgressFile(mProgressFile, progress, error)) {
         // A player without the file yet starts quietly from the defaults.
-        if (error.what.rfind("cannot be opened: No such file", 0) != 0) {
+        if (error.systemError != ENOENT) {
             Logger::instance().write(
-                "Cannot read the progress: " + describeMachineError(mProgressFile, error) +
+                "Cannot read the progress: " + describeFileError(mProgressFile, error) +
                 "; starting from the first level with no best scores");
         }
         return;

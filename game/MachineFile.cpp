@@ -1,6 +1,7 @@
 #include "game/MachineFile.h"
 
 #include "game/FloatText.h"
+#include "game/LineFile.h"
 #include "game/TextFile.h"
 
 #include <algorithm>
@@ -20,8 +21,6 @@ namespace {
 
 constexpr std::string_view kFormatName = "Fulcrix";
 constexpr std::string_view kFormatKind = "machine";
-// The longest piece of a bad line that an error quotes, in bytes.
-constexpr std::size_t kMaxQuoted = 32;
 // Fields of a line, its keyword included.
 constexpr std::size_t kBeamFields = 2 + 7 + 2 * MachineLimits::kCorners; // 17
 constexpr std::size_t kSpringFields = 10;
@@ -49,20 +48,6 @@ std::string numberText(std::size_t value) {
     std::string text;
     appendNumber(text, value);
     return text;
-}
-
-// A piece of a line as an error shows it: quoted, cut short, every byte that is not printable
-// ASCII shown as '?', so the message stays one readable line whatever the file holds.
-std::string quoted(std::string_view token) {
-    std::string text = "\"";
-    for (std::size_t i = 0; i < token.size() && i < kMaxQuoted; ++i) {
-        const char c = token[i];
-        text += (c >= 0x20 && c < 0x7f) ? c : '?';
-    }
-    if (token.size() > kMaxQuoted) {
-        text += "...";
-    }
-    return text + "\"";
 }
 
 bool isFinite(const Vec2& v) {
@@ -169,60 +154,6 @@ std::string countFault(const char* what, std::size_t count, std::size_t limit) {
 
 // --- Reading ----------------------------------------------------------------------------------
 
-// One line of the file that is not blank or a comment, cut into its fields.
-struct Line {
-    std::size_t number = 0;
-    std::vector<std::string_view> fields;
-};
-
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
-}
-
-class Reader {
-public:
-    explicit Reader(const std::string& text) : mText(text) {}
-
-    // The next line that has fields and is not a comment; false at the end of the text.
-    bool next(Line& line) {
-        while (mPos < mText.size()) {
-            std::size_t end = mText.find('\n', mPos);
-            if (end == std::string::npos) {
-                end = mText.size();
-            }
-            const std::string_view raw(mText.data() + mPos, end - mPos);
-            mPos = end + 1;
-            ++mLineNumber;
-            line.number = mLineNumber;
-            line.fields.clear();
-            for (std::size_t i = 0; i < raw.size();) {
-                while (i < raw.size() && isSpace(raw[i])) {
-                    ++i;
-                }
-                const std::size_t start = i;
-                while (i < raw.size() && !isSpace(raw[i])) {
-                    ++i;
-                }
-                if (i > start) {
-                    line.fields.push_back(raw.substr(start, i - start));
-                }
-            }
-            if (!line.fields.empty() && line.fields[0][0] != '#') {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // The line just after the last one read: where a file that was cut short ends.
-    std::size_t endLine() const { return mLineNumber + 1; }
-
-private:
-    const std::string& mText;
-    std::size_t mPos = 0;
-    std::size_t mLineNumber = 0;
-};
-
 // Reads the file's lines into a machine. Every step returns false once a fault is found, and the
 // first fault, with its line, is kept.
 class Parser {
@@ -230,7 +161,7 @@ public:
     explicit Parser(const std::string& text) : mText(text), mReader(text) {}
 
     bool parse(Machine& machine);
-    const MachineError& error() const { return mError; }
+    const FileError& error() const { return mError; }
 
 private:
     unsigned long long mVersion = 0;
@@ -240,56 +171,57 @@ private:
         return false;
     }
 
-    bool parseFloat(const Line& line, std::size_t field, float& value);
-    bool parseWhole(const Line& line, std::size_t field, std::size_t& value);
+    bool parseFloat(const FileLine& line, std::size_t field, float& value);
+    bool parseWhole(const FileLine& line, std::size_t field, std::size_t& value);
     // count floats from field on into values.
-    bool parseFloats(const Line& line, std::size_t field, float* values, std::size_t count);
-    bool requireFields(const Line& line, std::size_t count);
+    bool parseFloats(const FileLine& line, std::size_t field, float* values, std::size_t count);
+    bool requireFields(const FileLine& line, std::size_t count);
     // The next line, which must be there: a file that ends before it was cut short.
-    bool nextLine(Line& line, const std::string& expected);
+    bool nextLine(FileLine& line, const std::string& expected);
     // "KEYWORD VALUE".
-    bool keywordLine(Line& line, std::string_view keyword);
+    bool keywordLine(FileLine& line, std::string_view keyword);
     bool countLine(const char* keyword, std::size_t limit, std::size_t& count);
     bool readHeader();
-    bool parseBeam(const Line& line, std::size_t index, std::size_t count, MachineBeam& beam);
-    bool parseSpring(const Line& line, std::size_t beams, MachineSpring& spring);
-    bool parseEngine(const Line& line, std::size_t beams, MachineEngine& engine);
+    bool parseBeam(const FileLine& line, std::size_t index, std::size_t count, MachineBeam& beam);
+    bool parseSpring(const FileLine& line, std::size_t beams, MachineSpring& spring);
+    bool parseEngine(const FileLine& line, std::size_t beams, MachineEngine& engine);
     bool parseMotors(Machine& machine, std::size_t springs, std::size_t engines);
 
     const std::string& mText;
-    Reader mReader;
-    MachineError mError;
+    LineReader mReader;
+    FileError mError;
 };
 
-bool Parser::parseFloat(const Line& line, std::size_t field, float& value) {
+bool Parser::parseFloat(const FileLine& line, std::size_t field, float& value) {
     const std::string_view token = line.fields[field];
     const FloatTextError error = parseFloatText(token, value);
     if (error == FloatTextError::kOutOfRange) {
-        return fail(line.number, quoted(token) + " is out of the range of a float");
+        return fail(line.number, quotedField(token) + " is out of the range of a float");
     }
     if (error != FloatTextError::kNone) {
-        return fail(line.number, quoted(token) + " is not a number");
+        return fail(line.number, quotedField(token) + " is not a number");
     }
     if (!std::isfinite(value)) {
-        return fail(line.number, quoted(token) + " is not a finite number");
+        return fail(line.number, quotedField(token) + " is not a finite number");
     }
     return true;
 }
 
-bool Parser::parseWhole(const Line& line, std::size_t field, std::size_t& value) {
+bool Parser::parseWhole(const FileLine& line, std::size_t field, std::size_t& value) {
     const std::string_view token = line.fields[field];
     unsigned long long whole = 0;
     const std::from_chars_result result =
         std::from_chars(token.data(), token.data() + token.size(), whole);
     if (result.ec != std::errc() || result.ptr != token.data() + token.size() ||
         whole > static_cast<unsigned long long>(SIZE_MAX)) {
-        return fail(line.number, quoted(token) + " is not a whole number of 0 or more");
+        return fail(line.number, quotedField(token) + " is not a whole number of 0 or more");
     }
     value = static_cast<std::size_t>(whole);
     return true;
 }
 
-bool Parser::parseFloats(const Line& line, std::size_t field, float* values, std::size_t count) {
+bool Parser::parseFloats(const FileLine& line, std::size_t field, float* values,
+                         std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         if (!parseFloat(line, field + i, values[i])) {
             return false;
@@ -298,35 +230,36 @@ bool Parser::parseFloats(const Line& line, std::size_t field, float* values, std
     return true;
 }
 
-bool Parser::requireFields(const Line& line, std::size_t count) {
+bool Parser::requireFields(const FileLine& line, std::size_t count) {
     if (line.fields.size() == count) {
         return true;
     }
-    return fail(line.number, "a " + quoted(line.fields[0]) + " line has " +
+    return fail(line.number, "a " + quotedField(line.fields[0]) + " line has " +
                                  numberText(line.fields.size() - 1) + " values, not " +
                                  numberText(count - 1));
 }
 
-bool Parser::nextLine(Line& line, const std::string& expected) {
+bool Parser::nextLine(FileLine& line, const std::string& expected) {
     if (mReader.next(line)) {
         return true;
     }
     return fail(mReader.endLine(), "the file ends before " + expected + ": it is cut short");
 }
 
-bool Parser::keywordLine(Line& line, std::string_view keyword) {
-    const std::string name = quoted(keyword);
+bool Parser::keywordLine(FileLine& line, std::string_view keyword) {
+    const std::string name = quotedField(keyword);
     if (!nextLine(line, "its " + name + " line")) {
         return false;
     }
     if (line.fields[0] != keyword) {
-        return fail(line.number, quoted(line.fields[0]) + " where the " + name + " line belongs");
+        return fail(line.number,
+                    quotedField(line.fields[0]) + " where the " + name + " line belongs");
     }
     return requireFields(line, 2);
 }
 
 bool Parser::countLine(const char* keyword, std::size_t limit, std::size_t& count) {
-    Line line;
+    FileLine line;
     if (!keywordLine(line, keyword) || !parseWhole(line, 1, count)) {
         return false;
     }
@@ -335,35 +268,16 @@ bool Parser::countLine(const char* keyword, std::size_t limit, std::size_t& coun
 }
 
 bool Parser::readHeader() {
-    Line line;
-    if (!mReader.next(line)) {
-        return fail(0, "the file is empty: not a Fulcrix machine file");
+    int version = 0;
+    if (!readFileHeader(mReader, kFormatKind, {kMachineFormatVersion, kMachineLevelFormatVersion},
+                        version, mError)) {
+        return false;
     }
-    const std::string header = std::string(kFormatName) + " " + std::string(kFormatKind) + " " +
-                               std::to_string(kMachineFormatVersion);
-    if (line.number != 1 || line.fields.size() != 3 || line.fields[0] != kFormatName ||
-        line.fields[1] != kFormatKind) {
-        return fail(line.number,
-                    "not a Fulcrix machine file: its first line is not \"" + header + "\"");
-    }
-    const std::string_view token = line.fields[2];
-    unsigned long long version = 0;
-    const std::from_chars_result result =
-        std::from_chars(token.data(), token.data() + token.size(), version);
-    if (result.ec != std::errc() || result.ptr != token.data() + token.size()) {
-        return fail(line.number, "the version " + quoted(token) + " is not a number");
-    }
-    if (version != static_cast<unsigned long long>(kMachineFormatVersion) &&
-        version != static_cast<unsigned long long>(kMachineLevelFormatVersion)) {
-        return fail(line.number, "version " + quoted(token) + " is not known: this game reads " +
-                                     "versions " + std::to_string(kMachineFormatVersion) + " and " +
-                                     std::to_string(kMachineLevelFormatVersion));
-    }
-    mVersion = version;
+    mVersion = static_cast<unsigned long long>(version);
     return true;
 }
 
-bool Parser::parseBeam(const Line& line, std::size_t expected, std::size_t count,
+bool Parser::parseBeam(const FileLine& line, std::size_t expected, std::size_t count,
                        MachineBeam& beam) {
     std::size_t index = 0;
     if (!requireFields(line, kBeamFields) || !parseWhole(line, 1, index)) {
@@ -391,7 +305,7 @@ bool Parser::parseBeam(const Line& line, std::size_t expected, std::size_t count
     return problem.empty() || fail(line.number, "beam " + numberText(index) + ": " + problem);
 }
 
-bool Parser::parseSpring(const Line& line, std::size_t beams, MachineSpring& spring) {
+bool Parser::parseSpring(const FileLine& line, std::size_t beams, MachineSpring& spring) {
     float values[kSpringFields - 3];
     if (!requireFields(line, kSpringFields) || !parseWhole(line, 1, spring.beamA) ||
         !parseWhole(line, 2, spring.beamB) || !parseFloats(line, 3, values, kSpringFields - 3)) {
@@ -406,7 +320,7 @@ bool Parser::parseSpring(const Line& line, std::size_t beams, MachineSpring& spr
     return problem.empty() || fail(line.number, "spring: " + problem);
 }
 
-bool Parser::parseEngine(const Line& line, std::size_t beams, MachineEngine& engine) {
+bool Parser::parseEngine(const FileLine& line, std::size_t beams, MachineEngine& engine) {
     float values[kEngineFields - 3];
     if (!requireFields(line, kEngineFields) || !parseWhole(line, 1, engine.beam) ||
         !parseFloats(line, 2, values, kEngineFields - 3)) {
@@ -417,7 +331,7 @@ bool Parser::parseEngine(const Line& line, std::size_t beams, MachineEngine& eng
     engine.maxSpeed = values[3];
     const std::string_view on = line.fields[6];
     if (on != "0" && on != "1") {
-        return fail(line.number, "engine: " + quoted(on) + " where 1 (on) or 0 (off) belongs");
+        return fail(line.number, "engine: " + quotedField(on) + " where 1 (on) or 0 (off) belongs");
     }
     engine.enabled = on == "1";
     const std::string problem = engineFault(engine, beams);
@@ -432,7 +346,7 @@ bool Parser::parseMotors(Machine& machine, std::size_t springs, std::size_t engi
     const std::string promised =
         numberText(springs) + " springs and " + numberText(engines) + " engines the counts promise";
     for (std::size_t i = 0; i < motors; ++i) {
-        Line line;
+        FileLine line;
         if (!nextLine(line, "the last " + numberText(motors - i) + " of the " + promised)) {
             return false;
         }
@@ -464,7 +378,7 @@ bool Parser::parseMotors(Machine& machine, std::size_t springs, std::size_t engi
             return fail(line.number, "\"end\" after " + numberText(i) + " of the " + promised);
         } else {
             return fail(line.number,
-                        quoted(keyword) + " where a \"spring\" or an \"engine\" line belongs");
+                        quotedField(keyword) + " where a \"spring\" or an \"engine\" line belongs");
         }
     }
     return true;
@@ -479,7 +393,7 @@ bool Parser::parse(Machine& machine) {
         return false;
     }
     if (mVersion == static_cast<unsigned long long>(kMachineLevelFormatVersion)) {
-        Line levelLine;
+        FileLine levelLine;
         std::size_t level = 0;
         if (!keywordLine(levelLine, "level") || !parseWhole(levelLine, 1, level)) {
             return false;
@@ -489,7 +403,7 @@ bool Parser::parse(Machine& machine) {
         }
         machine.level = static_cast<int>(level);
     }
-    Line weightLine, costLine;
+    FileLine weightLine, costLine;
     if (!keywordLine(weightLine, "weight") || !parseFloat(weightLine, 1, machine.weight) ||
         !keywordLine(costLine, "cost") || !parseFloat(costLine, 1, machine.cost)) {
         return false;
@@ -508,12 +422,12 @@ bool Parser::parse(Machine& machine) {
     // The counts are within the limits, so reserving them is bounded.
     machine.beams.reserve(beams);
     for (std::size_t i = 0; i < beams; ++i) {
-        Line line;
+        FileLine line;
         if (!nextLine(line, "beam " + numberText(i) + " of " + numberText(beams))) {
             return false;
         }
         if (line.fields[0] != "beam") {
-            return fail(line.number, quoted(line.fields[0]) + " where beam " + numberText(i) +
+            return fail(line.number, quotedField(line.fields[0]) + " where beam " + numberText(i) +
                                          " of " + numberText(beams) + " belongs");
         }
         machine.beams.emplace_back();
@@ -525,7 +439,7 @@ bool Parser::parse(Machine& machine) {
         return false;
     }
 
-    Line end;
+    FileLine end;
     if (!nextLine(end, "its \"end\" line")) {
         return false;
     }
@@ -536,14 +450,14 @@ bool Parser::parse(Machine& machine) {
                                     " more than the " + numberText(count) + " that its count says");
     }
     if (end.fields[0] != "end") {
-        return fail(end.number, quoted(end.fields[0]) + " where the \"end\" line belongs");
+        return fail(end.number, quotedField(end.fields[0]) + " where the \"end\" line belongs");
     }
     if (!requireFields(end, 1)) {
         return false;
     }
-    Line after;
+    FileLine after;
     if (mReader.next(after)) {
-        return fail(after.number, quoted(after.fields[0]) + " after the \"end\" line");
+        return fail(after.number, quotedField(after.fields[0]) + " after the \"end\" line");
     }
     // Last, once every beam line is known to be one of the count's.
     const std::string weightProblem = weightFault(machine.weight, machine.beams);
@@ -572,15 +486,8 @@ template <typename... Numbers> void appendFields(std::string& out, Numbers... nu
 
 } // namespace
 
-std::string describeMachineError(const std::string& file, const MachineError& error) {
-    if (error.line == 0) {
-        return file + ": " + error.what;
-    }
-    return file + ":" + numberText(error.line) + ": " + error.what;
-}
-
-bool checkMachine(const Machine& machine, MachineError& error) {
-    error = MachineError();
+bool checkMachine(const Machine& machine, FileError& error) {
+    error = FileError();
     std::string problem = countFault("beams", machine.beams.size(), MachineLimits::kMaxBeams);
     if (problem.empty()) {
         problem = countFault("springs", machine.springs.size(), MachineLimits::kMaxSprings);
@@ -682,7 +589,7 @@ std::string writeMachineText(const Machine& machine) {
     return out;
 }
 
-bool readMachineText(const std::string& text, Machine& machine, MachineError& error) {
+bool readMachineText(const std::string& text, Machine& machine, FileError& error) {
     Parser parser(text);
     Machine read;
     if (!parser.parse(read)) {
@@ -690,21 +597,21 @@ bool readMachineText(const std::string& text, Machine& machine, MachineError& er
         return false;
     }
     machine = std::move(read);
-    error = MachineError();
+    error = FileError();
     return true;
 }
 
-bool readMachineFile(const std::string& path, Machine& machine, MachineError& error) {
-    error = MachineError();
+bool readMachineFile(const std::string& path, Machine& machine, FileError& error) {
+    error = FileError();
     std::string text;
-    if (!readTextFile(path, MachineLimits::kMaxFileBytes, "a machine file", text, error.what)) {
+    if (!readLineFile(path, MachineLimits::kMaxFileBytes, "a machine file", text, error)) {
         return false;
     }
     return readMachineText(text, machine, error);
 }
 
 bool writeMachineFile(const std::string& path, const Machine& machine, std::string& reason) {
-    MachineError error;
+    FileError error;
     if (!checkMachine(machine, error)) {
         reason = "the machine cannot be kept in a file: " + error.what;
         return false;

@@ -15,6 +15,7 @@
 // same directory and renames it over the old one, so the file is always whole.
 #pragma once
 
+#include "game/LineFile.h"
 #include "game/Machine.h"
 
 #include <cstddef>
@@ -31,27 +32,19 @@ constexpr int kMaxMachineLevel = 9999;
 // The lightest beam a file may hold, kg: the game's shortest beam (Fulcrix::kMinBeamLength).
 constexpr float kMachineMinBeamMass = 0.01f;
 
-struct MachineError {
-    std::size_t line = 0; // 1 for the first line; 0 for the file as a whole
-    std::string what;     // one line, no line end
-};
-
-// "FILE:LINE: what", or "FILE: what" for the file as a whole.
-std::string describeMachineError(const std::string& file, const MachineError& error);
-
 // Whether the machine is one the reader accepts (limits, finite numbers, indices, the weight the
 // sum of the masses). On false, error.what names the part ("beam 3: ..."), error.line is 0.
-bool checkMachine(const Machine& machine, MachineError& error);
+bool checkMachine(const Machine& machine, FileError& error);
 
 // The machine as the file's text, ending in a line end. The machine should pass checkMachine.
 std::string writeMachineText(const Machine& machine);
 
 // Reads a file's text into machine. On false, error says where and what, machine is unchanged.
-bool readMachineText(const std::string& text, Machine& machine, MachineError& error);
+bool readMachineText(const std::string& text, Machine& machine, FileError& error);
 
 // Reads the file at path: a regular file of at most MachineLimits::kMaxFileBytes; opening it never
 // blocks (a FIFO or a device is refused). On false, machine is unchanged.
-bool readMachineFile(const std::string& path, Machine& machine, MachineError& error);
+bool readMachineFile(const std::string& path, Machine& machine, FileError& error);
 
 // Writes the machine to path: a new file in the same directory, written, flushed to the disk
 // (fsync) and renamed over path. On false (a machine checkMachine refuses, a directory that cannot

@@ -81,14 +81,8 @@ std::string quotedVersion(std::string_view version) {
 
 } // namespace
 
-bool machineLinkFragment(const std::string& machineText, std::string& fragment,
-                         std::string& reason) {
-    std::string packed;
-    if (!deflateRaw(machineText, packed, reason)) {
-        return false;
-    }
-    fragment = "#" + std::string(kLinkVersion) + "." + toBase64Url(packed);
-    return true;
+std::string machineLinkFragment(const std::string& machineText) {
+    return "#" + std::string(kLinkVersion) + "." + toBase64Url(deflateRaw(machineText));
 }
 
 bool looksLikeLink(std::string_view argument) {

@@ -17,10 +17,8 @@ constexpr std::string_view kLinkVersion = "1";
 // which is at most a little larger than the largest machine file.
 constexpr std::size_t kMaxLinkChars = (8u << 20) / 3 * 4 + 1024;
 
-// The fragment, "#" included, for a machine file's text. False (reason set) when this build
-// cannot compress.
-bool machineLinkFragment(const std::string& machineText, std::string& fragment,
-                         std::string& reason);
+// The fragment, "#" included, for a machine file's text: the same on every build.
+std::string machineLinkFragment(const std::string& machineText);
 
 // Whether argument is a link or a fragment rather than a file name: it holds a "#".
 bool looksLikeLink(std::string_view argument);

@@ -13,12 +13,13 @@
 // the game then logs it and starts from level 1 with no best scores.
 #pragma once
 
-#include "game/MachineFile.h" // MachineError: "FILE:LINE: what"
+#include "game/LineFile.h"
 
 #include <map>
 #include <string>
 
 constexpr const char* kProgressFileName = "progress.txt";
+constexpr int kProgressFormatVersion = 1;
 
 struct Progress {
     int level = 1;             // the number of the level last played
@@ -26,6 +27,6 @@ struct Progress {
 };
 
 std::string writeProgressText(const Progress& progress);
-bool readProgressText(const std::string& text, Progress& progress, MachineError& error);
-bool readProgressFile(const std::string& path, Progress& progress, MachineError& error);
+bool readProgressText(const std::string& text, Progress& progress, FileError& error);
+bool readProgressFile(const std::string& path, Progress& progress, FileError& error);
 bool writeProgressFile(const std::string& path, const Progress& progress, std::string& reason);

@@ -13,15 +13,9 @@ void Fulcrix::shareMachine() {
         Logger::instance().write("No link: no machine has been started yet");
         return;
     }
-    const std::string text = writeMachineText(*mKept);
-    if (handMachineToPage(text)) {
-        return; // the browser's page makes and shows the whole link
-    }
-    std::string fragment;
-    std::string reason;
-    if (!machineLinkFragment(text, fragment, reason)) {
-        Logger::instance().write("No link: " + reason);
-        return;
+    const std::string fragment = machineLinkFragment(writeMachineText(*mKept));
+    if (handLinkToPage(fragment)) {
+        return; // the browser's page shows the whole link and copies it
     }
     Logger::instance().write("Link: " + fragment);
     std::cout << "Link: " << fragment << std::endl;

@@ -9,8 +9,60 @@
 
 namespace {
 
+// The words of the errors a file's opening, reading or writing meets, as the desktop's C library
+// (glibc) says them: the WebAssembly build's (musl) words some differently ("Symbolic link loop"),
+// and a file's refusal must read the same on both.
+} // namespace
+
+const char* systemErrorText(int error) {
+    switch (error) {
+    case ENOENT:
+        return "No such file or directory";
+    case EACCES:
+        return "Permission denied";
+    case EPERM:
+        return "Operation not permitted";
+    case ELOOP:
+        return "Too many levels of symbolic links";
+    case ENOTDIR:
+        return "Not a directory";
+    case EISDIR:
+        return "Is a directory";
+    case ENAMETOOLONG:
+        return "File name too long";
+    case ENXIO:
+        return "No such device or address";
+    case ENODEV:
+        return "No such device";
+    case EIO:
+        return "Input/output error";
+    case EMFILE:
+        return "Too many open files";
+    case ENFILE:
+        return "Too many open files in system";
+    case ENOMEM:
+        return "Cannot allocate memory";
+    case EROFS:
+        return "Read-only file system";
+    case ENOSPC:
+        return "No space left on device";
+    case EDQUOT:
+        return "Disk quota exceeded";
+    case EFBIG:
+        return "File too large";
+    case EBUSY:
+        return "Device or resource busy";
+    case EINVAL:
+        return "Invalid argument";
+    default:
+        return std::strerror(error);
+    }
+}
+
+namespace {
+
 std::string systemError(const std::string& what, int error) {
-    return what + ": " + std::strerror(error);
+    return what + ": " + systemErrorText(error);
 }
 
 // All of text to fd, through short writes and interruptions.
@@ -32,18 +84,37 @@ bool writeAll(int fd, const std::string& text) {
 } // namespace
 
 bool readTextFile(const std::string& path, std::size_t maxBytes, const char* kind,
-                  std::string& text, std::string& what) {
+                  std::string& text, std::string& what, int& error) {
     what.clear();
     text.clear();
-    // Non-blocking: opening a FIFO would otherwise wait for a writer.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        what = systemError("cannot be opened", errno);
+    error = 0;
+    auto systemFailure = [&](const char* doing) {
+        error = errno;
+        what = systemError(doing, error);
+    };
+    // What the path names, before it is opened: node's file system, under the WebAssembly build,
+    // drops O_NONBLOCK, so only this keeps it from waiting for a FIFO's writer.
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
+        systemFailure("cannot be opened");
         return false;
     }
-    struct stat info;
+    if (S_ISDIR(info.st_mode)) {
+        what = "is a directory, not a file";
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        what = "is not a plain file";
+        return false;
+    }
+    // Non-blocking, for a FIFO put in the file's place since: opening it would wait for a writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        systemFailure("cannot be opened");
+        return false;
+    }
     if (fstat(fd, &info) != 0) {
-        what = systemError("cannot be read", errno);
+        systemFailure("cannot be read");
     } else if (S_ISDIR(info.st_mode)) {
         what = "is a directory, not a file";
     } else if (!S_ISREG(info.st_mode)) {
@@ -63,7 +134,7 @@ bool readTextFile(const std::string& path, std::size_t maxBytes, const char* kin
                 continue;
             }
             if (got < 0) {
-                what = systemError("cannot be read", errno);
+                systemFailure("cannot be read");
                 break;
             }
             if (got == 0) {

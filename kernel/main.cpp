@@ -1,5 +1,6 @@
 // The process entry point. With no arguments the program plays, as it always has, and reads only
-// config.cfg; an option (--score FILE, --help: game/CommandLine.h) runs without a window.
+// config.cfg; with arguments (--score SOURCE, --help, ...: game/CommandLine.h) it runs the
+// command line, which opens no window but for --level.
 #include "game/CommandLine.h"
 #include "game/Fulcrix.h"
 #include "kernel/EntryGuard.h"

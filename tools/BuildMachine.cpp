@@ -101,9 +101,9 @@ int main(int argc, char** argv) {
     // Space keeps the machine in its file, as the game does at every start.
     game.keyDown(nullptr, Key::kSpace);
     Machine machine;
-    MachineError error;
+    FileError error;
     if (!readMachineFile(argv[3], machine, error)) {
-        std::cerr << describeMachineError(argv[3], error) << "\n";
+        std::cerr << describeFileError(argv[3], error) << "\n";
         return 2;
     }
     const ScoreRun run = runMachine(machine, game.level());

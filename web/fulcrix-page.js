@@ -6,10 +6,11 @@
 
 // The machine link's format: "#" + version + "." + base64url(deflate-raw(machine file)).
 const kLinkVersion = '1';
-// The largest machine a link may carry, bytes, before and after decompression; as a machine
-// file's limit (8 MiB), and a link at most a little over this long.
+// The largest machine a link may carry, bytes, after decompression (a machine file's limit,
+// 8 MiB), and the longest fragment read: the base64url of a little more, as the game's own
+// decoder has it (game/MachineLink.h).
 const kMaxMachineBytes = 8 << 20;
-const kMaxLinkChars = Math.ceil(kMaxMachineBytes * 4 / 3) + 16;
+const kMaxLinkChars = Math.floor(kMaxMachineBytes / 3) * 4 + 1024;
 // How long the notice line shows a link, milliseconds.
 const kNoticeMillis = 8000;
 // How often the kept machine is compared with the stored one, milliseconds.
@@ -54,13 +55,6 @@ async function storeFile(name, bytes) {
 }
 
 // --- The link ------------------------------------------------------------------------------
-function toBase64Url(bytes) {
-  let text = '';
-  for (let i = 0; i < bytes.length; i += 0x8000) {
-    text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-  }
-  return btoa(text).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
-}
 function fromBase64Url(text) {
   if (!/^[A-Za-z0-9_-]*$/.test(text) || text.length % 4 === 1) return null;
   const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
@@ -83,12 +77,6 @@ async function streamBytes(stream, limit) {
   let at = 0;
   for (const part of parts) { bytes.set(part, at); at += part.length; }
   return bytes;
-}
-async function encodeLink(machineText) {
-  const data = new TextEncoder().encode(machineText);
-  const packed = await streamBytes(
-      new Blob([data]).stream().pipeThrough(new CompressionStream('deflate-raw')), Infinity);
-  return '#' + kLinkVersion + '.' + toBase64Url(packed);
 }
 // The machine file's text of a fragment, or throws an Error saying what is wrong with it.
 async function decodeLink(fragment) {
@@ -206,16 +194,15 @@ var Module = {
     keepFiles();
     showNotice('The game has ended. Reload the page to play again.', 0);
   },
-  // L: the link to the machine last started, on the clipboard and on the notice line.
-  fulcrixShareMachine: (machineText) => {
-    encodeLink(machineText).then((fragment) => {
-      const link = location.href.split('#')[0] + fragment;
-      Module.fulcrixLastLink = link;
-      showNotice(link, kNoticeMillis);
-      if (navigator.clipboard) {
-        navigator.clipboard.writeText(link).catch(() => {});
-      }
-    });
+  // L: the link to the machine last started, on the clipboard and on the notice line. The game
+  // makes the fragment, with the same deflate as the desktop, so the link is the desktop's.
+  fulcrixShareLink: (fragment) => {
+    const link = location.href.split('#')[0] + fragment;
+    Module.fulcrixLastLink = link;
+    showNotice(link, kNoticeMillis);
+    if (navigator.clipboard) {
+      navigator.clipboard.writeText(link).catch(() => {});
+    }
   },
   onAbort: () => {
     showNotice('The game has ended after an error. Reload the page to play again.', 0);

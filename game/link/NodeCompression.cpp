@@ -1,19 +1,22 @@
-// Raw deflate in the WebAssembly build: node's zlib, synchronous, where the program runs under
-// node (fulcrix-score.js). The page compresses and decompresses links itself, with the browser's
-// CompressionStream; in the page these report that they cannot.
+// Inflating links in the WebAssembly build: node's zlib, synchronous, where the program runs under
+// node (fulcrix-score.js), with the desktop's rules: output beyond the limit is too large, a
+// stream the input ends inside is cut short, and a stream with bytes after its end is damaged.
+// The page reads links itself, with the browser's DecompressionStream; in the page this reports
+// that it cannot.
 #include "game/link/Compression.h"
 
 #include <emscripten.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
 
-// Calls node's zlib on size bytes at data; returns a malloc'ed result (its length first, as
-// 4 bytes) or 0 with the reason in the same form, negated in kind by *failed.
+// Inflates size bytes at data with node's zlib; returns a malloc'ed result (its length first, as
+// 4 bytes): the data, or with *failed set the reason.
 // JavaScript, which clang-format would take for C++:
 // clang-format off
-EM_JS(char*, nodeZlib, (const char* data, int size, int inflate, double maxBytes, int* failed), {
+EM_JS(char*, nodeInflate, (const char* data, int size, double maxBytes, int* failed), {
     function result(bytes, bad) {
         const out = _malloc(bytes.length + 4);
         HEAPU32[out >> 2] = bytes.length;
@@ -21,29 +24,36 @@ EM_JS(char*, nodeZlib, (const char* data, int size, int inflate, double maxBytes
         HEAP32[failed >> 2] = bad;
         return out;
     }
+    function refuse(why) { return result(new TextEncoder().encode(why), 1); }
     if (typeof process === 'undefined' || typeof require === 'undefined') {
-        return result(new TextEncoder().encode('compression is not available here'), 1);
+        return refuse('decompression is not available here');
     }
     const zlib = require('zlib');
     const input = HEAPU8.slice(data, data + size);
+    let inflated;
     try {
-        const output = inflate ? zlib.inflateRawSync(input, {maxOutputLength : maxBytes})
-                               : zlib.deflateRawSync(input, {level : 9});
-        return result(output, 0);
+        inflated = zlib.inflateRawSync(input, {maxOutputLength : maxBytes, info : true});
     } catch (e) {
-        const why = e.code === 'ERR_BUFFER_TOO_LARGE' || e instanceof
-            RangeError ? 'the machine in it is too large'
-                       : (e.code === 'Z_BUF_ERROR' ? 'it is cut short' : 'it is damaged');
-        return result(new TextEncoder().encode(why), 1);
+        if (e.code === 'ERR_BUFFER_TOO_LARGE' || e instanceof RangeError) {
+            return refuse('the machine in it is too large');
+        }
+        return refuse(e.code === 'Z_BUF_ERROR' ? 'it is cut short' : 'it is damaged');
     }
+    // The engine's count of the bytes it took: fewer than were given leaves bytes after the end.
+    if (inflated.engine.bytesWritten !== input.length) {
+        return refuse('it is damaged');
+    }
+    return result(inflated.buffer, 0);
 });
 // clang-format on
 
-bool callNode(const std::string& in, bool inflate, std::size_t maxBytes, std::string& out,
-              std::string& reason) {
+} // namespace
+
+bool inflateRaw(const std::string& packed, std::size_t maxBytes, std::string& data,
+                std::string& reason) {
     int failed = 0;
-    char* result = nodeZlib(in.data(), static_cast<int>(in.size()), inflate ? 1 : 0,
-                            static_cast<double>(maxBytes), &failed);
+    char* result = nodeInflate(packed.data(), static_cast<int>(packed.size()),
+                               static_cast<double>(maxBytes), &failed);
     std::uint32_t length;
     __builtin_memcpy(&length, result, sizeof length);
     std::string bytes(result + 4, length);
@@ -52,17 +62,6 @@ bool callNode(const std::string& in, bool inflate, std::size_t maxBytes, std::st
         reason = bytes;
         return false;
     }
-    out = std::move(bytes);
+    data = std::move(bytes);
     return true;
-}
-
-} // namespace
-
-bool deflateRaw(const std::string& data, std::string& packed, std::string& reason) {
-    return callNode(data, false, 0, packed, reason);
-}
-
-bool inflateRaw(const std::string& packed, std::size_t maxBytes, std::string& data,
-                std::string& reason) {
-    return callNode(packed, true, maxBytes, data, reason);
 }

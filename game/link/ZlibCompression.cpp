@@ -1,4 +1,4 @@
-// Raw deflate through zlib (Debian's zlib1g).
+// Inflating links through zlib (Debian's zlib1g).
 #include "game/link/Compression.h"
 
 #include <zlib.h>
@@ -7,33 +7,9 @@ namespace {
 
 // zlib's window bits for raw deflate, without zlib's header and check: -15.
 constexpr int kRawWindowBits = -15;
-constexpr int kMemoryLevel = 8; // zlib's default
 constexpr std::size_t kChunk = 64 * 1024;
 
 } // namespace
-
-bool deflateRaw(const std::string& data, std::string& packed, std::string& reason) {
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, kRawWindowBits, kMemoryLevel,
-                     Z_DEFAULT_STRATEGY) != Z_OK) {
-        reason = "cannot start compression";
-        return false;
-    }
-    std::string out(deflateBound(&stream, static_cast<uLong>(data.size())), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int result = deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    if (result != Z_STREAM_END) {
-        reason = "cannot compress";
-        return false;
-    }
-    packed = std::move(out);
-    return true;
-}
 
 bool inflateRaw(const std::string& packed, std::size_t maxBytes, std::string& data,
                 std::string& reason) {

@@ -19,6 +19,6 @@ const char* logFilePath() {
     return "log.txt";
 }
 
-bool handMachineToPage(const std::string& /*machineText*/) {
+bool handLinkToPage(const std::string& /*fragment*/) {
     return false;
 }

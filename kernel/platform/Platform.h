@@ -19,9 +19,9 @@ MessageBoxResult showPlatformMessageBox(const std::string& caption, const std::s
 // The file the log's lines are written to: log.txt, or a stream that reaches the console.
 const char* logFilePath();
 
-// Hands a machine file's text to the page, which makes the link to it, puts it on the clipboard
-// and shows it (the browser). False where there is no page (the desktop, node).
-bool handMachineToPage(const std::string& machineText);
+// Hands a machine link's fragment ("#1....") to the page, which puts the whole link on the
+// clipboard and shows it (the browser). False where there is no page (the desktop, node).
+bool handLinkToPage(const std::string& fragment);
 
 // Before SDL_Init: points SDL at the video driver that offers OpenGL.
 void chooseVideoDriver();

@@ -17,14 +17,14 @@ EM_JS(int, askPage, (const char* caption, const char* text, int okOnly), {
 });
 // clang-format on
 
-// 1 when the page took the machine; 0 under node, where there is no page.
+// 1 when the page took the link; 0 under node, where there is no page.
 // JavaScript, which clang-format would take for C++:
 // clang-format off
-EM_JS(int, handToPage, (const char* text), {
-    if (typeof Module.fulcrixShareMachine !== 'function') {
+EM_JS(int, handToPage, (const char* fragment), {
+    if (typeof Module.fulcrixShareLink !== 'function') {
         return 0;
     }
-    Module.fulcrixShareMachine(UTF8ToString(text));
+    Module.fulcrixShareLink(UTF8ToString(fragment));
     return 1;
 });
 // clang-format on
@@ -60,6 +60,6 @@ const char* logFilePath() {
     return "/dev/stdout";
 }
 
-bool handMachineToPage(const std::string& machineText) {
-    return handToPage(machineText.c_str()) != 0;
+bool handLinkToPage(const std::string& fragment) {
+    return handToPage(fragment.c_str()) != 0;
 }

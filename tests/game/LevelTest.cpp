@@ -42,7 +42,7 @@ std::string firstLevelFile() {
 // The designed level's numbers: the zones and the five pieces, in this order.
 TEST(LevelFileTest, FirstLevelIsTheDesignedLevel) {
     LevelMap level;
-    MachineError error;
+    FileError error;
     ASSERT_TRUE(readLevelFile(firstLevelFile(), level, error)) << error.what;
     EXPECT_EQ(level.number, 1);
     EXPECT_TRUE(sameBits(level.buildZone, Polygon{{2, 3}, {18, 3}, {18, 30}, {2, 30}}));
@@ -88,7 +88,7 @@ TEST(LevelFileTest, EveryLevelLoadsAndItsSolutionReachesTheGoal) {
         }
         ASSERT_FALSE(solution.empty());
         Machine machine;
-        MachineError error;
+        FileError error;
         ASSERT_TRUE(readMachineFile(solution, machine, error)) << error.what;
         EXPECT_EQ(machine.level, level.number);
         const ScoreRun run = runMachine(machine, level);
@@ -163,6 +163,8 @@ TEST(LevelFileTest, BadLevelFilesAreRefusedWithTheirLine) {
         {"empty", "", 0, "the file is empty: not a Fulcrix level file"},
         {"not a level", "Fulcrix machine 1\n", 1,
          "not a Fulcrix level file: its first line is not \"Fulcrix level 1\""},
+        {"a header after a blank line", "\n" + head + floor + "end\n", 1,
+         "not a Fulcrix level file: its first line is not \"Fulcrix level 1\""},
         {"unknown version", "Fulcrix level 7\n", 1,
          "version \"7\" is not known: this game reads version 1"},
         {"not convex", head + "ground 2 0 58 0 30 2 58 5 2 5\nend\n", 5,
@@ -197,9 +199,9 @@ TEST(LevelFileTest, BadLevelFilesAreRefusedWithTheirLine) {
         SCOPED_TRACE(c.kind);
         LevelMap level;
         level.name = "untouched";
-        MachineError error;
+        FileError error;
         EXPECT_FALSE(readLevelText(c.text, level, error));
-        EXPECT_EQ(describeMachineError("bad.txt", error),
+        EXPECT_EQ(describeFileError("bad.txt", error),
                   c.line ? "bad.txt:" + std::to_string(c.line) + ": " + c.what
                          : "bad.txt: " + c.what);
         EXPECT_EQ(level.name, "untouched");
@@ -300,12 +302,18 @@ TEST(LevelGameTest, DamagedProgressIsRefusedWithALogLineAndTheDefaults) {
     const Case cases[] = {
         {"not a progress file", "hello\n",
          ":1: not a Fulcrix progress file: its first line is not \"Fulcrix progress 1\""},
+        {"a header after a comment", "# mine\nFulcrix progress 1\nlevel 2\nend\n",
+         ":1: not a Fulcrix progress file: its first line is not \"Fulcrix progress 1\""},
         {"cut short", "Fulcrix progress 1\nlevel 2\n",
          ":3: the file ends before its \"end\" line: it is cut short"},
         {"bad best", "Fulcrix progress 1\nlevel 2\nbest 2 -5\nend\n",
          ":3: a best score that is not a number above 0"},
         {"twice", "Fulcrix progress 1\nlevel 2\nbest 2 5\nbest 2 6\nend\n",
          ":4: a second best score for level 2"},
+        {"bytes that are not printable", "Fulcrix progress 1\nlevel 2\n\x1b[31m\xff\n",
+         ":3: \"?[31m?\" is out of its place"},
+        {"another version", "Fulcrix progress 2\nlevel 2\nend\n",
+         ":1: version \"2\" is not known: this game reads version 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -320,6 +328,19 @@ TEST(LevelGameTest, DamagedProgressIsRefusedWithALogLineAndTheDefaults) {
     }
 }
 
+// No progress file yet is the one refusal the game keeps quiet about; one it cannot open is logged.
+TEST(LevelGameTest, OnlyAMissingProgressFileStartsQuietly) {
+    TempDir dir;
+    LevelSession missing(dir);
+    // The session's own level, then the level made after the player's files: nothing between.
+    EXPECT_EQ(lastLogLines(2), "Creating Ground\nCreating Ground\n");
+    std::filesystem::create_directory(dir.file("progress.txt"));
+    LevelSession directory(dir);
+    EXPECT_EQ(lastLogLines(2), "Cannot read the progress: " + dir.file("progress.txt") +
+                                   ": is a directory, not a file; starting from the first level "
+                                   "with no best scores\nCreating Ground\n");
+}
+
 // A machine kept in level 4 names its level in its file, and R rebuilds it there from level 1.
 TEST(LevelGameTest, KeptMachineNamesItsLevelAndRebuildsThere) {
     TempDir dir;
@@ -332,7 +353,7 @@ TEST(LevelGameTest, KeptMachineNamesItsLevelAndRebuildsThere) {
     t.key(Key::kSpace);
     EXPECT_EQ(readFile(dir.file("machine.txt")).rfind("Fulcrix machine 2\n", 0), 0u);
     Machine kept;
-    MachineError error;
+    FileError error;
     ASSERT_TRUE(readMachineFile(dir.file("machine.txt"), kept, error)) << error.what;
     EXPECT_EQ(kept.level, 4);
 

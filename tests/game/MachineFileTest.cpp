@@ -5,6 +5,8 @@
 #include "support/MachineFiles.h"
 #include "support/TestProcess.h"
 
+#include "game/TextFile.h"
+
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -106,9 +108,9 @@ TEST(MachineFile, TheTextOfAMachine) {
 
 TEST(MachineFile, TheFileOfTheTestsIsTheGamesMachine) {
     Machine read;
-    MachineError error;
+    FileError error;
     ASSERT_TRUE(readMachineText(kFallingIntoGoal, read, error))
-        << describeMachineError("kFallingIntoGoal", error);
+        << describeFileError("kFallingIntoGoal", error);
     expectSameMachine(read, fallingIntoGoal());
 }
 
@@ -161,12 +163,12 @@ TEST(MachineFile, EveryFloatReadsBackBitForBit) {
         machine.engines.push_back(engine);
         machine.motors.push_back(Machine::Motor::kEngine);
     }
-    MachineError error;
+    FileError error;
     ASSERT_TRUE(checkMachine(machine, error)) << error.what;
 
     const std::string text = writeMachineText(machine);
     Machine read;
-    ASSERT_TRUE(readMachineText(text, read, error)) << describeMachineError("text", error);
+    ASSERT_TRUE(readMachineText(text, read, error)) << describeFileError("text", error);
     expectSameMachine(read, machine);
     EXPECT_EQ(writeMachineText(read), text);
 }
@@ -184,14 +186,14 @@ TEST(MachineFile, CommentsBlankLinesSpacesAndWindowsLineEndsAreRead) {
         }
     }
     Machine read;
-    MachineError error;
-    ASSERT_TRUE(readMachineText(text, read, error)) << describeMachineError("text", error);
+    FileError error;
+    ASSERT_TRUE(readMachineText(text, read, error)) << describeFileError("text", error);
     expectSameMachine(read, machine);
 
     // The same without the last line end.
     std::string cut = writeMachineText(machine);
     cut.pop_back();
-    ASSERT_TRUE(readMachineText(cut, read, error)) << describeMachineError("text", error);
+    ASSERT_TRUE(readMachineText(cut, read, error)) << describeFileError("text", error);
     expectSameMachine(read, machine);
 }
 
@@ -239,8 +241,8 @@ TEST(MachineFile, AMachineAtEveryLimitFitsInAFile) {
                 MachineLimits::kMaxFileBytes);
     EXPECT_LE(text.size(), MachineLimits::kMaxFileBytes);
     Machine read;
-    MachineError error;
-    ASSERT_TRUE(readMachineText(text, read, error)) << describeMachineError("text", error);
+    FileError error;
+    ASSERT_TRUE(readMachineText(text, read, error)) << describeFileError("text", error);
     EXPECT_EQ(read.beams.size(), MachineLimits::kMaxBeams);
 
     // One more of anything is refused, by the reader and by the writer.
@@ -249,7 +251,7 @@ TEST(MachineFile, AMachineAtEveryLimitFitsInAFile) {
     EXPECT_FALSE(checkMachine(machine, error));
     EXPECT_EQ(error.what, "10001 engines: a machine file holds at most 10000");
     EXPECT_FALSE(readMachineText(writeMachineText(machine), read, error));
-    EXPECT_EQ(describeMachineError("m", error),
+    EXPECT_EQ(describeFileError("m", error),
               "m:9: 10001 engines: a machine file holds at most 10000");
 }
 
@@ -257,7 +259,7 @@ TEST(MachineFile, ErrorsAreOneLineOfPrintableText) {
     const std::string text =
         std::string("Fulcrix machine 1\nweight \x01\x02\x1b[31m") + std::string(200, 'x') + "\n";
     Machine read;
-    MachineError error;
+    FileError error;
     ASSERT_FALSE(readMachineText(text, read, error));
     EXPECT_EQ(error.line, 2u);
     EXPECT_EQ(error.what, "\"???[31mxxxxxxxxxxxxxxxxxxxxxxxxx...\" is not a number");
@@ -300,6 +302,13 @@ TEST(MachineFile, ANewFileGetsTheModeOfANewFile) {
     ASSERT_TRUE(writeMachineFile(path, fallingIntoGoal(), reason)) << reason;
     umask(old);
     EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0644));
+}
+
+// The words of the system's errors are glibc's, which the WebAssembly build's own table repeats.
+TEST(TextFile, SystemErrorsReadInGlibcsWords) {
+    for (int error = 1; error < 134; ++error) {
+        EXPECT_STREQ(systemErrorText(error), std::strerror(error)) << error;
+    }
 }
 
 } // namespace

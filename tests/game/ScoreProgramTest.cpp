@@ -106,6 +106,8 @@ TEST(ScoreProgram, HelpAndWrongOptions) {
         {"--score a --nope", "fulcrix: --score takes one FILE, link or fragment, and --digest; "
                              "see fulcrix --help\n"},
         {"--link", "fulcrix: --link takes one FILE; see fulcrix --help\n"},
+        {"m.txt --nope", "fulcrix: m.txt: a FILE, link or fragment takes --digest after it and "
+                         "nothing else; see fulcrix --help\n"},
         {"--help twice", "fulcrix: --help takes nothing after it; see fulcrix --help\n"},
     };
     for (const auto& wrong : wrongs) {
@@ -137,6 +139,10 @@ TEST(ScoreProgram, DigestsAndLinks) {
          {"'" + fragment + "'", "'http://127.0.0.1:8080/index.html" + fragment + "'"}) {
         EXPECT_EQ(fulcrix(dir, "--score " + source + " --digest").out, file.out) << source;
     }
+    // A file or a link alone is scored as --score scores it.
+    for (const std::string& source : {std::string("machine.txt"), "'" + fragment + "'"}) {
+        EXPECT_EQ(fulcrix(dir, source + " --digest").out, file.out) << source;
+    }
 
     const struct {
         std::string source;
@@ -145,7 +151,8 @@ TEST(ScoreProgram, DigestsAndLinks) {
         {"'#2.abc'", "fulcrix: the link is of version \"2\", this game reads version 1\n"},
         {"'#1.a*b'", "fulcrix: the link is damaged: not base64url\n"},
         {"'#nothing'", "fulcrix: the link holds no machine\n"},
-        {"'" + fragment.substr(0, fragment.size() / 2) + "'",
+        // Half the payload, cut where base64url is whole.
+        {"'" + fragment.substr(0, 3 + (fragment.size() - 3) / 8 * 4) + "'",
          "fulcrix: the link is damaged: it is cut short\n"},
     };
     for (const auto& c : bad) {

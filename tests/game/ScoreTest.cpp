@@ -162,7 +162,7 @@ TEST(Score, HelpListsTheOptionsAndTheKeysAndAnUnknownOptionIsRefused) {
                                                {"--score"},
                                                {"--score", "a", "b"},
                                                {"--help", "me"},
-                                               {"play"}}) {
+                                               {"play", "now"}}) {
         const Output refused = command(args);
         EXPECT_EQ(refused.status, 2) << args[0];
         EXPECT_EQ(refused.out, "");

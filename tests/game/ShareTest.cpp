@@ -1,14 +1,18 @@
 // L on the desktop: the link's fragment of the machine last started goes to the log and to the
 // terminal, and decodes to exactly that machine's file; before any start there is nothing to link.
+// The game's own deflate, which writes every link: zlib reads back what it wrote.
 #include "GameFixture.h"
+#include "RewindSupport.h"
 
 #include "game/Keys.h"
 #include "game/MachineFile.h"
 #include "game/MachineLink.h"
+#include "game/link/Compression.h"
 
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -46,6 +50,46 @@ TEST_F(ShareTest, LinksTheMachineLastStartedInEveryState) {
     std::string reason;
     ASSERT_TRUE(machineTextFromLink(fragment, text, reason)) << reason;
     EXPECT_EQ(text, started);
+}
+
+// Inputs that reach each part of the writer: no symbol but the block's end, one literal, runs
+// longer than a match (258) and than the window (32 KiB), matches at the window's far end, bytes
+// that never repeat, and more symbols than one block holds.
+TEST(Deflate, ZlibInflatesWhatTheGameWrites) {
+    std::mt19937 random(5);
+    std::string noise(200000, '\0');
+    for (char& c : noise) {
+        c = static_cast<char>(random());
+    }
+    std::string farMatches = noise.substr(0, 32768 - 3) + noise.substr(0, 600);
+    std::string digits;
+    while (digits.size() < 300000) {
+        digits += std::to_string(random() % 100000) + (random() % 7 ? " " : "\n");
+    }
+    const struct {
+        const char* kind;
+        std::string data;
+    } cases[] = {
+        {"empty", ""},
+        {"one byte", "x"},
+        {"a long run", std::string(100000, 'a')},
+        {"a match at the window's end", farMatches},
+        {"noise", noise},
+        {"many blocks of numbers", digits},
+        {"a machine file", writeMachineText(fallingIntoGoal())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::string packed = deflateRaw(c.data);
+        std::string back;
+        std::string reason;
+        ASSERT_TRUE(inflateRaw(packed, c.data.size(), back, reason)) << reason;
+        EXPECT_TRUE(back == c.data);
+        EXPECT_EQ(deflateRaw(c.data), packed);
+    }
+    // It compresses: what repeats takes little room.
+    EXPECT_LT(deflateRaw(std::string(100000, 'a')).size(), 200u);
+    EXPECT_LT(deflateRaw(digits).size(), digits.size() / 2);
 }
 
 } // namespace
