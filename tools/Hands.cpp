@@ -36,6 +36,14 @@ int engineKey(EngineTurn turn) {
 
 } // namespace
 
+const char* turnName(EngineTurn turn) {
+    switch (turn) {
+    case EngineTurn::kClockwise:
+        break;
+    }
+    return "clockwise";
+}
+
 bool readRecipe(std::istream& in, std::vector<RecipeStep>& steps, int& badLine) {
     std::string text;
     int lineNumber = 0;

@@ -22,6 +22,8 @@ class Fulcrix;
 
 // Which way an engine turns, with the key that places it. The game's engines turn clockwise.
 enum class EngineTurn { kClockwise };
+// "clockwise".
+const char* turnName(EngineTurn turn);
 
 struct RecipeStep {
     enum class Kind { kLevel, kBeam, kEngine, kSpring };

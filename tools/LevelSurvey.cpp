@@ -13,7 +13,8 @@
 // - The one-beam family: one beam of every length from 2 up to what fits the zone, in steps of
 //   0.5, lying, standing or rising at 45 degrees, with 0 to 3 engines of every turn at its middle,
 //   resting on the ground under the zone or with its middle at the zone's: per level, the members,
-//   those the tools refused, the wins and the best score; then the levels won by any member.
+//   those the tools refused, the wins, the best score and the member that first scores it; then
+//   the levels won by any member.
 //
 // Exit status 1 when a level's own solution does not win it, when --require-solutions is given and
 // a level other than the first has no solution, or when the wins exceed a --max option; 2 for bad
@@ -211,11 +212,21 @@ std::vector<RecipeStep> memberSteps(const Fulcrix& probe, const LevelMap& level,
     return steps;
 }
 
+// The member in a few words: "standing 20, 2 clockwise, ground".
+std::string describe(const FamilyMember& member) {
+    const std::string pose = member.direction.y == 0.0f   ? "lying"
+                             : member.direction.x == 0.0f ? "standing"
+                                                          : "45deg";
+    return pose + " " + formatNumber(member.length) + ", " + std::to_string(member.engines) + " " +
+           turnName(member.turn) + ", " + (member.onGround ? "ground" : "middle");
+}
+
 struct FamilyCount {
     int members = 0;
     int refused = 0;
     int wins = 0;
     float best = 0.0f;
+    std::string bestMember; // the first member that scores the best
 };
 
 FamilyCount surveyFamily(const LevelMap& level) {
@@ -243,8 +254,10 @@ FamilyCount surveyFamily(const LevelMap& level) {
                         if (outcome.kind == Outcome::Kind::kRefused) {
                             ++count.refused;
                         } else if (outcome.kind == Outcome::Kind::kWin) {
-                            count.best = count.wins == 0 ? outcome.score
-                                                         : std::max(count.best, outcome.score);
+                            if (count.wins == 0 || outcome.score > count.best) {
+                                count.best = outcome.score;
+                                count.bestMember = describe(member);
+                            }
                             ++count.wins;
                         }
                     }
@@ -345,12 +358,15 @@ int main(int argc, char** argv) {
 
     std::cout << "One-beam family: lengths " << formatNumber(kShortestBeam) << " to what fits, in "
               << "steps of " << formatNumber(kLengthStep)
-              << "; lying, standing, at 45 degrees; 0 to " << kMostEngines
-              << " engines turning clockwise; on the ground or mid-zone\n";
+              << "; lying, standing, at 45 degrees; 0 to " << kMostEngines << " engines turning";
+    for (const EngineTurn turn : kEngineTurns) {
+        std::cout << " " << turnName(turn);
+    }
+    std::cout << "; on the ground or mid-zone\n";
     printRowHead("level");
     std::cout << std::setw(kCellWidth) << "members" << std::setw(kCellWidth) << "refused"
               << std::setw(kCellWidth) << "wins" << std::setw(kCellWidth) << "best"
-              << "\n";
+              << "  best member\n";
     int familyWins = 0;
     for (const LevelMap& level : levels) {
         const FamilyCount count = surveyFamily(level);
@@ -358,7 +374,8 @@ int main(int argc, char** argv) {
         printRowHead(std::to_string(level.number));
         std::cout << std::setw(kCellWidth) << count.members << std::setw(kCellWidth)
                   << count.refused << std::setw(kCellWidth) << count.wins << std::setw(kCellWidth)
-                  << (count.wins > 0 ? formatScore(count.best) : "-") << "\n";
+                  << (count.wins > 0 ? formatScore(count.best) : "-") << "  " << count.bestMember
+                  << "\n";
     }
     std::cout << "Levels won by a member: " << familyWins << " of " << levels.size() << "\n";
 
