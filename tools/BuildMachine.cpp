@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     }
     for (const RecipeStep& step : steps) {
         if (!hands.take(step)) {
-            std::cerr << argv[2] << ": refused: " << recipeLine(step) << "\n";
+            std::cerr << argv[2] << ":" << step.line << ": refused: " << recipeLine(step) << "\n";
             return 2;
         }
     }

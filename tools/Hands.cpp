@@ -55,6 +55,7 @@ bool readRecipe(std::istream& in, std::vector<RecipeStep>& steps, int& badLine) 
             continue;
         }
         RecipeStep step;
+        step.line = lineNumber;
         bool read = false;
         if (word == "level") {
             step.kind = RecipeStep::Kind::kLevel;

@@ -32,6 +32,7 @@ struct RecipeStep {
     Vec2 a;        // kBeam, kSpring: the first point; kEngine: the point
     Vec2 b;        // kBeam, kSpring: the second point
     EngineTurn turn = EngineTurn::kClockwise;
+    int line = 0; // the recipe's line, 1 for the first
 };
 
 // The recipe's steps; false with badLine set (1 for the first line) at a line that is no step.
