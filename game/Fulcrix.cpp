@@ -79,22 +79,11 @@ void Fulcrix::createLevel() {
     mGoalZone = new Polygon(map.goalZone);
 
     Logger::instance().write("Creating Ground");
-    for (const Polygon& piece : map.ground) {
-        Polygon* ground = new Polygon(piece);
-        mGround.push_back(ground);
-        mPhysics->addStaticPolygon(ground);
-    }
-    mPhysics->setEnclosure(map.enclosureLower, map.enclosureUpper);
+    mPhysics->setGround(Physics::Ground::enclosedByItsBox(map.ground));
 }
 
 void Fulcrix::cleanup(SDLKernel*) {
-    for (Polygon* ground : mGround) {
-        mPhysics->removeStaticPolygon(ground);
-        delete ground;
-    }
-    mGround.clear();
-
-    // The totals stay as they are.
+    // The ground stays the world's until the next createLevel; the totals stay as they are.
     removeAllParts();
 }
 
@@ -151,7 +140,7 @@ void Fulcrix::stepRunningWorld(float dt) {
     // Ordinary frames: one step of the frame time. The limit is half a beam's width and half the
     // thinnest ground piece, and no deeper than the contact pass's deep-correction limit.
     const int steps = subStepsFor(*mPhysics, mSprings, mEngines, dt,
-                                  maxTravelPerStep(mBeamWidth, level().thinnestPiece));
+                                  maxTravelPerStep(mBeamWidth, mPhysics->ground().thinnestPiece()));
     if (steps == 1) {
         mPhysics->step(dt);
         mTime += dt;

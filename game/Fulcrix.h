@@ -57,8 +57,7 @@ public:
     // test that ended a run). Paused and idle, false: the screen keeps its picture.
     bool needsDrawing() const override;
 
-    // (Re)builds the two zones and appends the ground pieces of the level in play; mGround must be
-    // empty.
+    // (Re)builds the two zones and gives the world the ground of the level in play.
     void createLevel();
     // Return: cleanup, createLevel, totals to 0, not finished.
     void clearWorld();
@@ -174,7 +173,6 @@ public:
     Vec2 mAnchor; // the grabbed point, in mDragBody's own frame
     Vec2 mMouse;
     std::list<Physics::Body*> mBeams;
-    std::list<Polygon*> mGround;
     std::list<Physics::Spring*> mSprings;
     std::list<Spinner*> mEngines;
     std::uint32_t mGroundTexture;

@@ -1,7 +1,6 @@
 #include "game/LevelFile.h"
 
 #include "game/FloatText.h"
-#include "game/Level.h"
 #include "game/TextFile.h"
 #include "kernel/Logger.h"
 
@@ -74,7 +73,7 @@ std::string quoted(std::string_view token) {
 
 // What is wrong with an outline of the level, or "".
 std::string outlineFault(const Polygon& outline) {
-    const float world = Level::kWorldSize;
+    const float world = kWorldSize;
     for (const Vec2& v : outline) {
         if (!(v.x >= 0.0f && v.x <= world && v.y >= 0.0f && v.y <= world)) {
             return "a corner lies outside the world (0 to 60 in x and y)";
@@ -286,7 +285,6 @@ bool Parser::parse(LevelMap& level) {
         }
     }
 
-    deriveGround(read);
     level = std::move(read);
     return true;
 }

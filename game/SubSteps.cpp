@@ -1,6 +1,5 @@
 #include "game/SubSteps.h"
 
-#include "game/Level.h"
 #include "physics/Body.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/Spinner.h"
@@ -290,10 +289,10 @@ void forEachBound(const PhysicsSystem& world, const std::list<Physics::Spring*>&
     // Phase 1: the moving bodies, read once: their state, reach and clearance from the ground's
     // boxes.
     std::vector<Piece>& ground = scratch.ground;
-    ground.resize(world.staticPolygons().size());
+    ground.resize(world.ground().size());
     std::size_t pieces = 0;
-    for (const Polygon* polygon : world.staticPolygons()) {
-        ground[pieces++].set(*polygon);
+    for (const Polygon& polygon : world.ground().pieces()) {
+        ground[pieces++].set(polygon);
     }
     std::vector<Moving>& moving = scratch.moving;
     moving.clear();
@@ -555,11 +554,6 @@ void forEachBound(const PhysicsSystem& world, const std::list<Physics::Spring*>&
 }
 
 } // namespace
-
-float maxTravelPerStep(float beamWidth) {
-    static const float thinnest = Level::thinnestGroundWidth();
-    return maxTravelPerStep(beamWidth, thinnest);
-}
 
 float maxTravelPerStep(float beamWidth, float thinnestPiece) {
     return kMaxTravelShare * std::fmin(beamWidth, thinnestPiece);

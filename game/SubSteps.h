@@ -60,11 +60,9 @@ class Spring;
 constexpr int kMaxSubSteps = 256;
 
 // No vertex may move further than this in one step, world units: half the thinner of a beam's
-// width and the level's thinnest ground piece. Then the contact pass sees every vertex that
-// enters a ground piece, or a ground corner that enters a beam, before it is half way through,
-// and pushes it back out on the side it came from.
-float maxTravelPerStep(float beamWidth);
-// The same for a level whose thinnest ground piece is thinnestPiece world units wide.
+// width and the level's thinnest ground piece (thinnestPiece world units wide). Then the contact
+// pass sees every vertex that enters a ground piece, or a ground corner that enters a beam, before
+// it is half way through, and pushes it back out on the side it came from.
 float maxTravelPerStep(float beamWidth, float thinnestPiece);
 
 // The bound of how far one body's vertices move in a sub-step of one frame.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace Physics {
@@ -71,28 +70,12 @@ bool isOnOutline(const Polygon& polygon, const Point& p, double tolerance) {
 
 } // namespace
 
-void SolidGround::update(const std::list<Polygon*>& polygons, const Enclosure* enclosure) {
-    bool same = mPieces.size() == polygons.size() && mHasEnclosure == (enclosure != nullptr) &&
-                (!enclosure || std::memcmp(enclosure, &mEnclosure, sizeof(Enclosure)) == 0);
-    std::size_t i = 0;
-    for (const Polygon* polygon : polygons) {
-        if (!same) {
-            break;
-        }
-        const Polygon& known = mPieces[i++].vertices;
-        same = known.size() == polygon->size() &&
-               std::memcmp(known.data(), polygon->data(), known.size() * sizeof(Vec2)) == 0;
+SolidGround::SolidGround(const std::vector<Polygon>& pieces, const Enclosure* enclosure)
+    : mHasEnclosure(enclosure != nullptr), mEnclosure(enclosure ? *enclosure : Enclosure{}) {
+    mPieces.resize(pieces.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        mPieces[i].vertices = pieces[i];
     }
-    if (same) {
-        return;
-    }
-    mPieces.assign(polygons.size(), Piece());
-    i = 0;
-    for (const Polygon* polygon : polygons) {
-        mPieces[i++].vertices = *polygon;
-    }
-    mHasEnclosure = enclosure != nullptr;
-    mEnclosure = enclosure ? *enclosure : Enclosure{};
     describe();
 }
 

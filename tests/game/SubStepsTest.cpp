@@ -8,7 +8,6 @@
 // exactly the same state, so the checks hold for what the game does.
 #include "GameFixture.h"
 
-#include "game/Level.h"
 #include "game/Score.h"
 #include "game/SubSteps.h"
 #include "physics/Body.h"
@@ -16,6 +15,7 @@
 #include "physics/PhysicsSystem.h"
 #include "physics/Spring.h"
 #include "physics/Transform.h"
+#include "support/DesignedLevel.h"
 #include "support/Scenes.h"
 
 #include <algorithm>
@@ -102,7 +102,7 @@ void runCheckedFrame(Fulcrix& game, float dt, const std::string& what, Figures& 
     if (game.mDragBody) {
         game.applyDragForce();
     }
-    const float limit = maxTravelPerStep(game.mBeamWidth);
+    const float limit = maxTravelPerStep(game.mBeamWidth, game.mPhysics->ground().thinnestPiece());
     const int steps = subStepsFor(*game.mPhysics, game.mSprings, game.mEngines, dt, limit);
     const std::vector<BodyTravel> bounds =
         travelBounds(*game.mPhysics, game.mSprings, game.mEngines, dt);
@@ -195,10 +195,11 @@ TEST(SubSteps, NoVertexMovesFurtherThanItsBoundOrTheLimitInAnySubStep) {
 }
 
 TEST(SubSteps, TheLimitIsHalfTheThinnerOfABeamAndTheThinnestGroundPiece) {
-    EXPECT_FLOAT_EQ(Level::thinnestGroundWidth(), 2.0f); // the walls and the ceiling
-    EXPECT_FLOAT_EQ(maxTravelPerStep(2.0f), 1.0f);
-    EXPECT_FLOAT_EQ(maxTravelPerStep(1.0f), 0.5f);
-    EXPECT_FLOAT_EQ(maxTravelPerStep(3.0f), 1.0f);
+    const float thinnest = Level::ground().thinnestPiece();
+    EXPECT_FLOAT_EQ(thinnest, 2.0f); // the walls and the ceiling
+    EXPECT_FLOAT_EQ(maxTravelPerStep(2.0f, thinnest), 1.0f);
+    EXPECT_FLOAT_EQ(maxTravelPerStep(1.0f, thinnest), 0.5f);
+    EXPECT_FLOAT_EQ(maxTravelPerStep(3.0f, thinnest), 1.0f);
 }
 
 // TravelBound's arithmetic, for bounds made by hand.
@@ -286,7 +287,8 @@ TEST(SubSteps, AWildBodyTakesTheCapAndTheFrameEnds) {
         beam->mCurrent.momentum = c.momentum;
         beam->mCurrent.angularMomentum = c.angularMomentum;
         EXPECT_EQ(subStepsFor(*t.game.mPhysics, t.game.mSprings, t.game.mEngines, frame,
-                              maxTravelPerStep(t.game.mBeamWidth)),
+                              maxTravelPerStep(t.game.mBeamWidth,
+                                               t.game.mPhysics->ground().thinnestPiece())),
                   kMaxSubSteps)
             << c.what;
         t.game.update(nullptr, frame);
@@ -309,9 +311,10 @@ TEST(SubSteps, OrdinaryFramesAreOneStep) {
         if (dragged) {
             game.applyDragForce();
         }
-        EXPECT_EQ(subStepsFor(*game.mPhysics, game.mSprings, game.mEngines, dt,
-                              maxTravelPerStep(game.mBeamWidth)),
-                  1)
+        EXPECT_EQ(
+            subStepsFor(*game.mPhysics, game.mSprings, game.mEngines, dt,
+                        maxTravelPerStep(game.mBeamWidth, game.mPhysics->ground().thinnestPiece())),
+            1)
             << "running frame " << running;
         if (dragged) {
             dragged->mForce = force;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -89,7 +90,7 @@ TEST(Step, ZeroTimePushesOutOfTheGroundButMovesNothingElse) {
     engine.mMaxSpeed = 3.1415927f;
     engine.mEnabled = true;
     PhysicsSystem world;
-    world.addStaticPolygon(const_cast<Polygon*>(&kFloor));
+    world.setGround(Physics::Ground({kFloor}, std::nullopt));
     world.addBody(&sunk.body);
     world.addBody(&free.body);
     world.addMotor(&engine);
@@ -107,9 +108,8 @@ TEST(Step, DeepContactEndsTheStepForEveryBody) {
     Box before(Vec2(-10, 20));
     Box deep(Vec2(0, 4.5f)); // lowest edge 1.5 deep
     Box after(Vec2(10, 20));
-    Polygon floor = kFloor;
     PhysicsSystem world;
-    world.addStaticPolygon(&floor);
+    world.setGround(Physics::Ground({kFloor}, std::nullopt));
     world.addBody(&before.body);
     world.addBody(&deep.body);
     world.addBody(&after.body);
@@ -139,9 +139,8 @@ TEST(Step, FixedBodyIsLeftAloneButStillPushedOut) {
     engine.mDriveTorque = -1.0f;
     engine.mMaxSpeed = 1.0f;
     engine.mEnabled = true;
-    Polygon floor = kFloor;
     PhysicsSystem world;
-    world.addStaticPolygon(&floor);
+    world.setGround(Physics::Ground({kFloor}, std::nullopt));
     world.addBody(&fixed.body);
     world.addMotor(&engine);
     for (int i = 0; i < 5; ++i) {
@@ -187,9 +186,8 @@ TEST(Step, DegenerateBodiesNeverSpreadNaN) {
         engine.mDriveTorque = -50.0f;
         engine.mMaxSpeed = 3.1415927f;
         engine.mEnabled = true;
-        Polygon floor = kFloor;
         PhysicsSystem world;
-        world.addStaticPolygon(&floor);
+        world.setGround(Physics::Ground({kFloor}, std::nullopt));
         world.addBody(&broken);
         world.addBody(&hollow);
         world.addBody(&healthy.body);
@@ -224,12 +222,13 @@ TEST(World, ListsKeepInsertionOrderAndRemoveEveryEntry) {
     world.removeBody(&stranger);
     EXPECT_EQ(world.bodies(), (std::list<Body*>{&b}));
 
-    Polygon p, q;
-    world.addStaticPolygon(&p);
-    world.addStaticPolygon(&q);
-    world.addStaticPolygon(&p);
-    world.removeStaticPolygon(&p);
-    EXPECT_EQ(world.staticPolygons(), (std::list<Polygon*>{&q}));
+    // The ground is replaced whole.
+    const Polygon p{{0, 0}, {1, 0}, {0, 1}};
+    const Polygon q{{5, 5}, {6, 5}, {5, 6}};
+    world.setGround(Physics::Ground({p, q}, std::nullopt));
+    world.setGround(Physics::Ground({q}, std::nullopt));
+    ASSERT_EQ(world.ground().size(), 1u);
+    EXPECT_EQ(world.ground().piece(0), q);
 
     Spinner m, n;
     world.addMotor(&m);
