@@ -44,10 +44,11 @@ Ground::Ground() : Ground({}, std::nullopt) {}
 Ground::Ground(std::vector<Polygon> pieces, const std::optional<Enclosure>& enclosure)
     : mPieces(std::move(pieces)), mEnclosure(enclosure),
       mSolid(mPieces, mEnclosure ? &*mEnclosure : nullptr), mStatics(mPieces.size()),
-      mEdgeLines(mPieces.size()), mThinnestPiece(thinnestOf(mPieces)) {
+      mEdgeLines(mPieces.size()), mDepths(mPieces.size()), mThinnestPiece(thinnestOf(mPieces)) {
     for (std::size_t i = 0; i < mPieces.size(); ++i) {
         mStatics[i].describe(mPieces[i]);
         mEdgeLines[i].describe(mPieces[i]);
+        mDepths[i].describe(mPieces[i]);
     }
 }
 

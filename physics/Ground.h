@@ -5,7 +5,8 @@
 // pass meets the pieces in the order given, and a piece's index is its place in that order. The
 // pieces are met together as one solid (SolidGround); an enclosure, if given, is a box outside
 // which all is ground. Alongside: each piece's box for the broad phase, its edges' lines for the
-// crossing tests in lanes, and the width of the thinnest piece for the sub-steps.
+// crossing tests in lanes, and for the sub-steps its box and inward normals (PieceDepth) and the
+// width of the thinnest piece.
 //
 // A Ground never changes once made: a new level makes a new one and gives it to the world
 // (PhysicsSystem::setGround). Any number of threads may read it.
@@ -13,6 +14,7 @@
 
 #include "physics/BroadPhase.h"
 #include "physics/ContactLanes.h"
+#include "physics/PieceDepth.h"
 #include "physics/Polygon.h"
 #include "physics/SolidGround.h"
 #include "physics/Vec2.h"
@@ -41,6 +43,7 @@ public:
     const SolidGround& solid() const { return mSolid; }
     const std::vector<BroadPhase::StaticPiece>& statics() const { return mStatics; }
     const Lanes::EdgeLines& edgeLines(std::size_t index) const { return mEdgeLines[index]; }
+    const std::vector<PieceDepth>& depths() const { return mDepths; }
     const std::optional<Enclosure>& enclosure() const { return mEnclosure; }
 
     // World units: of each piece, the least over its edges of how far its farthest vertex lies
@@ -54,6 +57,7 @@ private:
     SolidGround mSolid;
     std::vector<BroadPhase::StaticPiece> mStatics; // by piece
     std::vector<Lanes::EdgeLines> mEdgeLines;      // by piece
+    std::vector<PieceDepth> mDepths;               // by piece
     float mThinnestPiece;
 };
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 namespace {
 
@@ -24,7 +25,8 @@ using Physics::Body;
 using Physics::Contact;
 using Physics::Transform;
 
-PhysicsSystem::PhysicsSystem() : mGravity(0.0f, kDefaultGravityY) {}
+PhysicsSystem::PhysicsSystem()
+    : mGravity(0.0f, kDefaultGravityY), mThinnestBody(std::numeric_limits<float>::infinity()) {}
 
 void PhysicsSystem::addBody(Body* body) {
     mBodies.push_back(body);
@@ -42,6 +44,18 @@ void PhysicsSystem::removeMotor(Physics::Motor* motor) {
 }
 void PhysicsSystem::setGravity(const Vec2& gravity) {
     mGravity = gravity;
+}
+
+int PhysicsSystem::stepFrame(float frameTime, const std::function<void()>& beforeSubStep) {
+    const int steps = mSubSteps.stepsFor(*this, frameTime, maxTravelPerStep());
+    const float subStep = frameTime / float(steps);
+    for (int i = 0; i < steps; ++i) {
+        if (i > 0 && beforeSubStep) {
+            beforeSubStep();
+        }
+        step(subStep);
+    }
+    return steps;
 }
 
 void PhysicsSystem::step(float dt) {

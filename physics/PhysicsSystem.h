@@ -45,10 +45,12 @@
 #include "physics/ContactLanes.h"
 #include "physics/Ground.h"
 #include "physics/Polygon.h"
+#include "physics/SubSteps.h"
 #include "physics/Vec2.h"
 #include "physics/WorkerPool.h"
 
 #include <cstddef>
+#include <functional>
 #include <list>
 #include <utility>
 #include <vector>
@@ -83,7 +85,30 @@ public:
     void setGround(Physics::Ground ground) { mGround = std::move(ground); }
     void setGravity(const Vec2& gravity);
 
-    // Advances the world by dt seconds (0 or more): contacts, force elements, integration.
+    // The thinnest body the world will hold, world units (infinite at first, as for a world of
+    // points): with the ground's thinnest piece, it sets how far a vertex may move in one step.
+    void setThinnestBody(float width) { mThinnestBody = width; }
+    float maxTravelPerStep() const {
+        return Physics::maxTravelPerStep(mThinnestBody, mGround.thinnestPiece());
+    }
+
+    // Advances the world by a frame of frameTime seconds (0 or more), in one step or, when some
+    // body could move further than maxTravelPerStep in it, in as many equal sub-steps as keep
+    // every body within that (SubSteps). The bound is worked out from the world as it stands,
+    // with the forces gathered for the frame already in the accumulators; so a force of the whole
+    // frame (a pull on a body) is given as beforeSubStep, which is called before every sub-step
+    // after the first, to act in each. Returns the number of steps taken.
+    int stepFrame(float frameTime, const std::function<void()>& beforeSubStep = nullptr);
+    // The steps stepFrame would take now, and every moving body's bound, for tests and benchmarks.
+    int subStepsFor(float frameTime) {
+        return mSubSteps.stepsFor(*this, frameTime, maxTravelPerStep());
+    }
+    std::vector<Physics::BodyTravel> travelBounds(float frameTime) {
+        return mSubSteps.travelBounds(*this, frameTime);
+    }
+
+    // Advances the world by one step of dt seconds (0 or more): contacts, force elements,
+    // integration.
     void step(float dt);
 
     // On by default. Off, the contact phase runs the pass of every body against every polygon.
@@ -176,6 +201,8 @@ private:
     std::size_t mContactPasses = 0;
     int mEarlyEnds = 0;
     Physics::Ground mGround;
+    float mThinnestBody;
+    Physics::SubSteps mSubSteps;
     Physics::BroadPhase mBroad; // the known outlines, shared
     // The broad phase's crossing tests and turns run in SIMD lanes (ContactLanes), the same
     // floats as one vertex at a time; off only for the tests that compare the two.
