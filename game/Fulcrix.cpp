@@ -1,12 +1,15 @@
 // The game state's lifecycle, its level and its per-frame update. The input operations and the
-// tools are in Tools.cpp, the goal test and the score in Score.cpp, the drawing in render/.
+// tools are in Tools.cpp, the goal test and the score in Score.cpp, the drawing in Drawing.cpp
+// (which hands it to render/).
 #include "game/Fulcrix.h"
 
 #include "game/LevelFile.h"
 #include "game/Progress.h"
 #include "game/Score.h"
+#include "kernel/Assert.h"
 #include "kernel/Logger.h"
 #include "physics/Body.h"
+#include "physics/Check.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/Spinner.h"
 #include "physics/Spring.h"
@@ -48,6 +51,7 @@ Fulcrix::Fulcrix()
       mSpringBody(nullptr), mSpringAnchor(0.0f, 0.0f), mSpringTexture(0), mEngineTexture(0),
       mWeight(0.0f), mCost(0.0f) {
     mPhysics->setThinnestBody(mBeamWidth);
+    Physics::setCheckHandler(&reportCheck); // the physics' checks show the kernel's box
     Logger::instance().write("Creating Fulcrix");
 }
 
