@@ -44,7 +44,7 @@ public:
 
     // AppState
     void update(SDLKernel* kernel, float dt) override;
-    void render(SDLKernel* kernel) override; // render/
+    void render(SDLKernel* kernel) override; // Drawing.cpp, through render/
     void init(SDLKernel* kernel) override;
     void cleanup(SDLKernel* kernel) override;
     void keyDown(SDLKernel* kernel, int key) override;
@@ -162,7 +162,7 @@ public:
     // clipboard and shows it; on the desktop its fragment goes to the log and the terminal.
     void shareMachine();
 
-    // The drawing side (render/).
+    // The drawing side (Drawing.cpp), which hands what is shown to render/.
     void initPresentation(SDLKernel* kernel);
     void drawHud();
     void drawScore();

@@ -5,6 +5,11 @@
 // processing order; a removal takes out every entry that refers to the object. The ground
 // (Ground) is the world's own: it is given once, as one object, and replaced only whole.
 //
+// The caller steps a frame (stepFrame): its first phase bounds how far any body could move in it
+// (SubSteps) and cuts the frame into as many equal steps as keep every vertex within half the
+// thinner of the thinnest body and the thinnest ground piece; each step then runs the contact,
+// force and integration phases (step).
+//
 // A correction deeper than the step's limit ends the step at once, leaving the world
 // un-integrated and the forces in the accumulators. Two ground pieces that overlap can push a body
 // back and forth by such depths for ever, and the world would never move again; so after
