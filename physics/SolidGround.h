@@ -94,6 +94,15 @@ private:
     };
 
     void describe();
+    // Phase 1 of the description, for edge e of piece s: the edge cut where another piece's
+    // outline or the enclosure crosses or meets it (cutsOf, the edge's parameters in order), and
+    // each stretch between two cuts an open part when the space just outside its middle is open.
+    void describeEdge(std::size_t s, std::size_t e, double probe, double onOutline);
+    std::vector<double> cutsOf(std::size_t s, std::size_t e, double onOutline) const;
+    // Phase 2: the vertices of piece s that may push a body.
+    void describeVertices(std::size_t s, double onOutline);
+    // Open space: inside the enclosure, if any, and inside no piece but the one asking.
+    bool isOpenSpace(double x, double y, std::size_t asking) const;
     // The nearest open point of one piece's edges to p, if nearer than best (squared distance).
     // Given plainBest, also the squared distance of the nearest point of its whole outline.
     void nearestIn(const Piece& piece, const Vec2& p, float& best, Vec2& point, const Piece*& owner,
