@@ -7,6 +7,7 @@ pkg_check_modules(FTGL REQUIRED IMPORTED_TARGET ftgl)
 # Highway's headers: the physics' SIMD lanes, for every x86-64 and the widest instruction set it
 # has.
 pkg_check_modules(HWY REQUIRED IMPORTED_TARGET libhwy)
+set(FULCRIX_HWY_INCLUDE_DIRS ${HWY_INCLUDE_DIRS})
 # zlib: the raw deflate of machine links.
 find_package(ZLIB REQUIRED)
 set(OpenGL_GL_PREFERENCE LEGACY)

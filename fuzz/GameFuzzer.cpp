@@ -187,10 +187,10 @@ void checkInvariants(const Fulcrix& game, Watch& watch, bool cleared) {
     // The world lists exactly the game's objects.
     const PhysicsSystem& world = *game.mPhysics;
     require(sameSequence(world.bodies(), game.mBeams), "the world's bodies are not the beams");
-    require(sameSequence(world.staticPolygons(), game.mGround),
-            "the world's polygons are not the ground");
+    require(world.ground().pieces() == game.level().ground,
+            "the world's ground is not the level's");
     require(sameMotors(world.motors(), game), "the world's motors are not the springs and engines");
-    require(game.mGround.size() == 5, "the level does not have its five ground pieces");
+    require(world.ground().size() == 5, "the level does not have its five ground pieces");
 
     // References to beams.
     require(!game.mDragBody || isBeam(game, game.mDragBody), "a drag holds a dead beam");

@@ -11,6 +11,7 @@
 #include "game/LevelFile.h"
 #include "kernel/Logger.h"
 #include "kernel/MessageBox.h"
+#include "physics/Ground.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -96,7 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     require(convexInside(level.buildZone) && convexInside(level.goalZone),
             "an accepted zone is not convex, counter-clockwise, inside");
-    require(level.thinnestPiece >= 0.0f && level.thinnestPiece <= 60.0f,
+    // A convex piece inside the world's square is no wider than the square (up to the rounding of
+    // the width) across one of its edges.
+    const float thinnest = Physics::Ground::enclosedByItsBox(level.ground).thinnestPiece();
+    require(thinnest >= 0.0f && thinnest <= kWorldSize * (1.0f + 1e-5f),
             "the thinnest piece is out of the world");
 
     // The game plays it: a beam across the build zone's middle, falling for a few frames.

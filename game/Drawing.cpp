@@ -4,6 +4,7 @@
 
 #include "game/Score.h"
 #include "kernel/SDLKernel.h"
+#include "physics/PhysicsSystem.h"
 #include "render/Hud.h"
 #include "render/HudText.h"
 #include "render/Scene.h"
@@ -13,7 +14,7 @@ void Fulcrix::initPresentation(SDLKernel* kernel) {
     sScreenWidth = static_cast<std::uint32_t>(kernel->getScreenWidth());
     sScreenHeight = static_cast<std::uint32_t>(kernel->getScreenHeight());
     SceneTextures textures;
-    setUpPresentation(sScreenWidth, sScreenHeight, textures, mFont);
+    setUpPresentation(sScreenWidth, sScreenHeight, kWorldSize, textures, mFont);
     mBeamTexture = textures.beam;
     mSpringTexture = textures.spring;
     mEngineTexture = textures.engine;
@@ -33,7 +34,7 @@ void Fulcrix::deleteFont() {
 
 void Fulcrix::render(SDLKernel* /*kernel*/) {
     const Scene scene{mBeams,
-                      mGround,
+                      mPhysics->ground().pieces(),
                       mSprings,
                       mEngines,
                       mBuildZone,

@@ -1,13 +1,15 @@
 // The game state's lifecycle, its level and its per-frame update. The input operations and the
-// tools are in Tools.cpp, the goal test and the score in Score.cpp, the drawing in render/.
+// tools are in Tools.cpp, the goal test and the score in Score.cpp, the drawing in Drawing.cpp
+// (which hands it to render/).
 #include "game/Fulcrix.h"
 
 #include "game/LevelFile.h"
 #include "game/Progress.h"
 #include "game/Score.h"
-#include "game/SubSteps.h"
+#include "kernel/Assert.h"
 #include "kernel/Logger.h"
 #include "physics/Body.h"
+#include "physics/Check.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/Spinner.h"
 #include "physics/Spring.h"
@@ -48,6 +50,8 @@ Fulcrix::Fulcrix()
       mBeamStart(0.0f, 0.0f), mBeamTexture(0), mBeamWidth(kBeamWidth), mAttachingSpring(false),
       mSpringBody(nullptr), mSpringAnchor(0.0f, 0.0f), mSpringTexture(0), mEngineTexture(0),
       mWeight(0.0f), mCost(0.0f) {
+    mPhysics->setThinnestBody(mBeamWidth);
+    Physics::setCheckHandler(&reportCheck); // the physics' checks show the kernel's box
     Logger::instance().write("Creating Fulcrix");
 }
 
@@ -79,22 +83,11 @@ void Fulcrix::createLevel() {
     mGoalZone = new Polygon(map.goalZone);
 
     Logger::instance().write("Creating Ground");
-    for (const Polygon& piece : map.ground) {
-        Polygon* ground = new Polygon(piece);
-        mGround.push_back(ground);
-        mPhysics->addStaticPolygon(ground);
-    }
-    mPhysics->setEnclosure(map.enclosureLower, map.enclosureUpper);
+    mPhysics->setGround(Physics::Ground::enclosedByItsBox(map.ground));
 }
 
 void Fulcrix::cleanup(SDLKernel*) {
-    for (Polygon* ground : mGround) {
-        mPhysics->removeStaticPolygon(ground);
-        delete ground;
-    }
-    mGround.clear();
-
-    // The totals stay as they are.
+    // The ground stays the world's until the next createLevel; the totals stay as they are.
     removeAllParts();
 }
 
@@ -128,7 +121,7 @@ void Fulcrix::update(SDLKernel*, float dt) {
     // still push a beam out of the ground: the poses tell whether the screen changed.
     if (mPaused) {
         mPosesBeforeStep.record(mBeams);
-        mPhysics->step(0.0f);
+        mPhysics->stepFrame(0.0f);
         if (!mPosesBeforeStep.same(mBeams)) {
             mUpdateChangedScene = true;
         }
@@ -148,27 +141,18 @@ void Fulcrix::stepRunningWorld(float dt) {
         dt = kMaxFrameTime;
     }
 
-    // Ordinary frames: one step of the frame time. The limit is half a beam's width and half the
-    // thinnest ground piece, and no deeper than the contact pass's deep-correction limit.
-    const int steps = subStepsFor(*mPhysics, mSprings, mEngines, dt,
-                                  maxTravelPerStep(mBeamWidth, level().thinnestPiece));
-    if (steps == 1) {
-        mPhysics->step(dt);
-        mTime += dt;
-        return;
-    }
-
-    // A frame in which something would move too far: equal sub-steps. The pull on a grabbed
-    // beam is a force of the frame, as gravity is: it acts in every sub-step, from where the
-    // grabbed point then is, so the frame gives the beam the push of a whole frame, and
-    // the pull follows the beam as a spring does. Added only once, it would push for one
-    // sub-step alone.
-    const float subStep = dt / float(steps);
-    for (int i = 0; i < steps; ++i) {
-        if (i > 0 && mDragBody) {
+    // Ordinary frames are one step of the frame time; the world cuts a frame in which something
+    // would move too far into equal sub-steps. The pull on a grabbed beam is a force of the frame,
+    // as gravity is: it acts in every sub-step, from where the grabbed point then is, so the
+    // frame gives the beam the push of a whole frame, and the pull follows the beam as a spring
+    // does. Added only once, it would push for one sub-step alone.
+    const int steps = mPhysics->stepFrame(dt, [this] {
+        if (mDragBody) {
             applyDragForce();
         }
-        mPhysics->step(subStep);
+    });
+    const float subStep = dt / float(steps);
+    for (int i = 0; i < steps; ++i) {
         mTime += subStep;
     }
 }

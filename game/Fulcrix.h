@@ -44,7 +44,7 @@ public:
 
     // AppState
     void update(SDLKernel* kernel, float dt) override;
-    void render(SDLKernel* kernel) override; // render/
+    void render(SDLKernel* kernel) override; // Drawing.cpp, through render/
     void init(SDLKernel* kernel) override;
     void cleanup(SDLKernel* kernel) override;
     void keyDown(SDLKernel* kernel, int key) override;
@@ -58,8 +58,7 @@ public:
     // test that ended a run). Paused and idle, false: the screen keeps its picture.
     bool needsDrawing() const override;
 
-    // (Re)builds the two zones and appends the ground pieces of the level in play; mGround must be
-    // empty.
+    // (Re)builds the two zones and gives the world the ground of the level in play.
     void createLevel();
     // Return: cleanup, createLevel, totals to 0, not finished.
     void clearWorld();
@@ -164,7 +163,7 @@ public:
     // clipboard and shows it; on the desktop its fragment goes to the log and the terminal.
     void shareMachine();
 
-    // The drawing side (render/).
+    // The drawing side (Drawing.cpp), which hands what is shown to render/.
     void initPresentation(SDLKernel* kernel);
     void drawHud();
     void drawScore();
@@ -175,7 +174,6 @@ public:
     Vec2 mAnchor; // the grabbed point, in mDragBody's own frame
     Vec2 mMouse;
     std::list<Physics::Body*> mBeams;
-    std::list<Polygon*> mGround;
     std::list<Physics::Spring*> mSprings;
     std::list<Spinner*> mEngines;
     std::uint32_t mGroundTexture;

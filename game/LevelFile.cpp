@@ -1,7 +1,6 @@
 #include "game/LevelFile.h"
 
 #include "game/FloatText.h"
-#include "game/Level.h"
 #include "kernel/Logger.h"
 
 #include <algorithm>
@@ -31,7 +30,7 @@ std::vector<FileLine> splitLines(const std::string& text) {
 
 // What is wrong with an outline of the level, or "".
 std::string outlineFault(const Polygon& outline) {
-    const float world = Level::kWorldSize;
+    const float world = kWorldSize;
     for (const Vec2& v : outline) {
         if (!(v.x >= 0.0f && v.x <= world && v.y >= 0.0f && v.y <= world)) {
             return "a corner lies outside the world (0 to 60 in x and y)";
@@ -232,7 +231,6 @@ bool Parser::parse(LevelMap& level) {
         }
     }
 
-    deriveGround(read);
     level = std::move(read);
     return true;
 }

@@ -36,7 +36,7 @@ constexpr std::size_t kZoneCorners = 4;
 constexpr std::size_t kMaxNameLength = 30; // characters, printable ASCII
 } // namespace LevelLimits
 
-// Reads a level's text into level, whose number is left as it is; the derived members are set.
+// Reads a level's text into level, whose number is left as it is.
 // On false, error says where and what, and level is unchanged.
 bool readLevelText(const std::string& text, LevelMap& level, FileError& error);
 

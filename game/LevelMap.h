@@ -1,12 +1,12 @@
-// One level of the game as it is played: its number and name, the ground pieces, the build and
-// goal zones, and what is derived from the ground once, when the level is made.
+// One level of the game as it is played: its number and name, the ground pieces and the build and
+// goal zones.
 //
-// Every outline is in world units and runs counter-clockwise (y up), as the world's static
-// polygons must; the zones are quads. A LevelMap comes from a level file (game/LevelFile) or, for
-// a game without its levels folder, from the designed level's constants (game/Level.h). The game
-// reads the level in play from here alone: the pieces it hands to the world, the world's
-// enclosure, the sub-step bound's thinnest piece, the zones of the tools and the goal test, and
-// what the screen draws.
+// Every outline is in world units, inside the world's square (kWorldSize), and runs
+// counter-clockwise (y up), as the ground's pieces must; the zones are quads. A LevelMap comes
+// from a level file (game/LevelFile) or, for a game without its levels folder, from the first
+// level's file as the program carries it (designedLevel). The game hands the pieces to the world
+// as its ground (Physics::Ground, which derives what the step needs of them) and keeps the zones
+// for the tools and the goal test.
 #pragma once
 
 #include "physics/Polygon.h"
@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+// The world is a square of this side, world units, from the origin; the window shows all of it.
+constexpr float kWorldSize = 60.0f;
+
 struct LevelMap {
     // The level's number in the game, from its file name ("03-wall.txt": 3); 0 for a level file of
     // the player's own, played with --level.
@@ -22,18 +25,9 @@ struct LevelMap {
     std::string name;
     Polygon buildZone;
     Polygon goalZone;
-    std::vector<Polygon> ground; // in the order they are handed to the world
-
-    // Derived from the ground by deriveGround.
-    Vec2 enclosureLower; // the box of the ground pieces: outside it all is ground
-    Vec2 enclosureUpper;
-    float thinnestPiece = 0.0f; // world units: the least width of any piece
+    std::vector<Polygon> ground; // in the order they are handed to the world, at least one
 };
 
-// Sets the derived members from the ground: the box of all vertices, and of each piece the least,
-// over its edges, of how far its farthest vertex lies from the edge's line. The ground must have
-// at least one piece.
-void deriveGround(LevelMap& level);
-
-// The designed level, from game/Level.h: number 1, the five pieces and the two zones.
+// The first level, read from the copy of levels/01-up-the-ramp.txt the program carries: number 1,
+// the five pieces and the two zones.
 LevelMap designedLevel();

@@ -1,10 +1,9 @@
 // The levels: which one is in play, stepping between them while editing, and the player's
 // progress (the level last played, the best score of each level) kept in the run directory.
 //
-// An addition to a game of one level: a game that is never sent PageUp or PageDown, and whose
-// folder holds only the designed level, plays that level exactly as before. Keeping the progress
-// writes a file and changes nothing in play; a damaged progress file logs one line and the game
-// starts from the defaults.
+// A game that is never sent PageUp or PageDown, and whose folder holds only the first level,
+// plays that level alone. Keeping the progress writes a file and changes nothing in play; a
+// damaged progress file logs one line and the game starts from the defaults.
 #include "game/Fulcrix.h"
 
 #include "game/LevelFile.h"

@@ -7,7 +7,6 @@
 #include "game/Fulcrix.h"
 
 #include "game/Keys.h"
-#include "game/Level.h"
 #include "kernel/SDLKernel.h"
 #include "physics/Body.h"
 #include "physics/PhysicsSystem.h"
@@ -35,8 +34,8 @@ constexpr float kDragStiffnessPerKg = 10.0f;
 Vec2 Fulcrix::screenToWorld(unsigned x, unsigned y) {
     const float width = static_cast<float>(sScreenWidth);
     const float height = static_cast<float>(sScreenHeight);
-    return Vec2(static_cast<float>(x) / width * Level::kWorldSize,
-                (height - static_cast<float>(y)) / height * Level::kWorldSize);
+    return Vec2(static_cast<float>(x) / width * kWorldSize,
+                (height - static_cast<float>(y)) / height * kWorldSize);
 }
 
 bool Fulcrix::mouseInBuildZone() const {

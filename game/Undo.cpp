@@ -1,7 +1,7 @@
 // Undo and redo of the editing steps: Ctrl+Z, and Ctrl+Y or Ctrl+Shift+Z.
 //
-// An addition to a game without them: a game that is never sent Ctrl runs exactly as before,
-// since recording a step only reads the machine. Undo and redo work while editing is allowed
+// A game that is never sent Ctrl runs as if there were no history: recording a step only reads
+// the machine. Undo and redo work while editing is allowed
 // (paused, not finished), wherever the pointer is. They swap whole machines, so the machine after
 // an undo is the one before the step bit for bit: the same beams with the same states, springs
 // and engines in the same order, the same weight and cost. Starting and stopping the simulation

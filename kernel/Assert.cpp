@@ -55,3 +55,10 @@ void breakIntoDebugger() {
     }
     std::abort();
 }
+
+void reportCheck(const char* expression, const char* description, const char* file, int line,
+                 bool& ignoreAlways) {
+    if (reportAssertion(expression, description, file, line, ignoreAlways)) {
+        breakIntoDebugger();
+    }
+}

@@ -24,6 +24,11 @@ std::string assertionText(const std::string& expression, const std::string& desc
 // abort(): no destructors or exit handlers run, the log keeps every line written so far.
 void breakIntoDebugger();
 
+// ASSERT's report and Abort for a check made elsewhere, with the arguments ASSERT would give: the
+// handler the game installs for the physics' checks (Physics::setCheckHandler).
+void reportCheck(const char* expression, const char* description, const char* file, int line,
+                 bool& ignoreAlways);
+
 #define ASSERT(condition, description)                                                             \
     do {                                                                                           \
         static bool ignoreAlways = false;                                                          \

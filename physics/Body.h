@@ -130,6 +130,9 @@ public:
     float mTorque;
     Polygon* mShape; // not owned
     bool mFixed;
+    // The sub-step bound's scratch (SubSteps): the body's place among the moving bodies of the
+    // frame, which the bound writes and checks against its own list before it trusts it.
+    std::size_t mMovingPlace = 0;
 };
 
 } // namespace Physics

@@ -45,22 +45,20 @@ void OutlineBounds::describe(const Polygon& polygon) {
     }
 }
 
-void BroadPhase::beginStep(const std::list<Polygon*>& staticPolygons, std::size_t bodyCount) {
+void BroadPhase::StaticPiece::describe(const Polygon& polygon) {
+    bounds.describe(polygon);
+    const float margin = kTransformRounding * bounds.extent + 2.0f * bounds.heightError;
+    lowX = bounds.minX - margin;
+    lowY = bounds.minY - margin;
+    highX = bounds.maxX + margin;
+    highY = bounds.maxY + margin;
+}
+
+void BroadPhase::beginStep(const std::vector<StaticPiece>& statics, std::size_t bodyCount) {
     if (mOutlines.size() < bodyCount) {
         mOutlines.resize(bodyCount); // before the threads start: no place moves during the passes
     }
-    mStatics.resize(staticPolygons.size());
-    std::size_t i = 0;
-    for (const Polygon* polygon : staticPolygons) {
-        StaticPiece& piece = mStatics[i++];
-        OutlineBounds& bounds = piece.bounds;
-        bounds.describe(*polygon);
-        const float margin = kTransformRounding * bounds.extent + 2.0f * bounds.heightError;
-        piece.lowX = bounds.minX - margin;
-        piece.lowY = bounds.minY - margin;
-        piece.highX = bounds.maxX + margin;
-        piece.highY = bounds.maxY + margin;
-    }
+    mStatics = &statics;
 }
 
 const OutlineBounds& BroadPhase::describeOutline(std::size_t place, const Polygon& outline) {

@@ -14,9 +14,10 @@
 //   by more than that rounding, where the crossing test judges it outside.
 // A non-finite coordinate anywhere makes every test fail, so such a pair is never skipped.
 //
-// Use: beginStep once per contact phase, on one thread, before any body's passes; then, for each
-// body, a BroadPhaseBody (the per-thread part) with beginBody, moveBody after each pass that moved
-// it, and canSkip per static polygon in the order given to beginStep. During the passes the
+// Use: the ground's pieces are described once (StaticPiece, kept by Ground); beginStep once per
+// contact phase, on one thread, before any body's passes; then, for each body, a BroadPhaseBody
+// (the per-thread part) with beginBody, moveBody after each pass that moved it, and canSkip per
+// ground piece in the order given to beginStep. During the passes the
 // BroadPhase is shared by every thread: its static descriptions are only read, and the outline of
 // each place in the body list is written by the one thread that runs that body's passes.
 //
@@ -27,7 +28,6 @@
 #include "physics/Polygon.h"
 
 #include <cstddef>
-#include <list>
 #include <vector>
 
 namespace Physics {
@@ -71,16 +71,19 @@ public:
     struct StaticPiece {
         OutlineBounds bounds;
         float lowX, lowY, highX, highY;
+
+        void describe(const Polygon& polygon);
     };
 
-    // Describes the static polygons and makes room for the outlines of bodyCount places.
-    void beginStep(const std::list<Polygon*>& staticPolygons, std::size_t bodyCount);
+    // Takes the ground's pieces, described, for the step (they must stay alive and unchanged
+    // until the next beginStep) and makes room for the outlines of bodyCount places.
+    void beginStep(const std::vector<StaticPiece>& statics, std::size_t bodyCount);
 
     // What is known of the outline of the body at this place in the body list (below the
     // bodyCount given to beginStep), described again when its vertices have changed.
     const OutlineBounds& describeOutline(std::size_t place, const Polygon& outline);
 
-    const StaticPiece& piece(std::size_t polygonIndex) const { return mStatics[polygonIndex]; }
+    const StaticPiece& piece(std::size_t polygonIndex) const { return (*mStatics)[polygonIndex]; }
 
 private:
     // An outline's description together with the vertices it was made from.
@@ -89,7 +92,7 @@ private:
         OutlineBounds bounds;
     };
 
-    std::vector<StaticPiece> mStatics;
+    const std::vector<StaticPiece>* mStatics = nullptr;
     std::vector<KnownOutline> mOutlines; // by place in the body list
 };
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 namespace {
 
@@ -24,7 +25,8 @@ using Physics::Body;
 using Physics::Contact;
 using Physics::Transform;
 
-PhysicsSystem::PhysicsSystem() : mGravity(0.0f, kDefaultGravityY) {}
+PhysicsSystem::PhysicsSystem()
+    : mGravity(0.0f, kDefaultGravityY), mThinnestBody(std::numeric_limits<float>::infinity()) {}
 
 void PhysicsSystem::addBody(Body* body) {
     mBodies.push_back(body);
@@ -40,30 +42,20 @@ void PhysicsSystem::addMotor(Physics::Motor* motor) {
 void PhysicsSystem::removeMotor(Physics::Motor* motor) {
     mMotors.remove(motor);
 }
-void PhysicsSystem::addStaticPolygon(Polygon* polygon) {
-    mStaticPolygons.push_back(polygon);
-}
-void PhysicsSystem::removeStaticPolygon(Polygon* polygon) {
-    mStaticPolygons.remove(polygon);
-}
 void PhysicsSystem::setGravity(const Vec2& gravity) {
     mGravity = gravity;
 }
-void PhysicsSystem::setEnclosure(const Vec2& lower, const Vec2& upper) {
-    mHasEnclosure = true;
-    mEnclosure = Physics::SolidGround::Enclosure{lower, upper};
-}
 
-void PhysicsSystem::describeEdgeLines() {
-    mEdgeLines.resize(mStaticPolygons.size());
-    std::size_t i = 0;
-    for (const Polygon* polygon : mStaticPolygons) {
-        mEdgeLines[i++].describe(*polygon);
+int PhysicsSystem::stepFrame(float frameTime, const std::function<void()>& beforeSubStep) {
+    const int steps = mSubSteps.stepsFor(*this, frameTime, maxTravelPerStep());
+    const float subStep = frameTime / float(steps);
+    for (int i = 0; i < steps; ++i) {
+        if (i > 0 && beforeSubStep) {
+            beforeSubStep();
+        }
+        step(subStep);
     }
-}
-
-void PhysicsSystem::updateSolidGround() {
-    mSolidGround.update(mStaticPolygons, mHasEnclosure ? &mEnclosure : nullptr);
+    return steps;
 }
 
 void PhysicsSystem::step(float dt) {
@@ -105,12 +97,10 @@ std::size_t PhysicsSystem::threadsForStep() {
     return std::min(mPool.threadCount(), chunks);
 }
 
-// Phase 1: every body against every static polygon, corrections and impulses at once.
+// Phase 1: every body against every ground piece, corrections and impulses at once.
 bool PhysicsSystem::collideBodies(bool mayEndStep) {
-    updateSolidGround();
     if (mBroadPhase) {
-        mBroad.beginStep(mStaticPolygons, mBodies.size());
-        describeEdgeLines();
+        mBroad.beginStep(mGround.statics(), mBodies.size());
         mScratch.resize(std::max<std::size_t>(mScratch.size(), 1));
     }
     Physics::BroadPhaseBody* view = mBroadPhase ? &mScratch[0].view : nullptr;
@@ -128,18 +118,16 @@ bool PhysicsSystem::collideBodies(bool mayEndStep) {
 // Phase 1 on several threads. Each thread takes chunks of the list, runs the passes of their
 // bodies and stops a chunk at a deep correction; then the results are committed in list order.
 bool PhysicsSystem::collideBodiesOnThreads(bool mayEndStep, std::size_t threads) {
-    // Before the threads start: the static descriptions, the scratch of every thread, a result
-    // and a backup for every chunk and place.
+    // Before the threads start: the scratch of every thread, a result and a backup for every
+    // chunk and place.
     const std::size_t count = mBodyArray.size();
     const std::size_t chunkCount = (count + mBodiesPerChunk - 1) / mBodiesPerChunk;
     if (mBroadPhase) {
-        mBroad.beginStep(mStaticPolygons, count);
-        describeEdgeLines();
+        mBroad.beginStep(mGround.statics(), count);
     }
     mScratch.resize(std::max(mScratch.size(), threads));
     mChunks.assign(chunkCount, ChunkResult());
     mBackups.resize(count);
-    updateSolidGround();
 
     // The passes. A chunk that begins after a place where the step has already ended is left
     // alone: whatever it did would be undone.
@@ -207,15 +195,13 @@ bool PhysicsSystem::collideWithGround(std::size_t place, Body& body, Physics::Br
     if (view) {
         view->beginBody(mBroad, place, body, transform, mLanes);
     }
-    std::size_t polygonIndex = 0;
-    for (const Polygon* polygon : mStaticPolygons) {
-        const std::size_t index = polygonIndex++;
+    for (std::size_t index = 0; index < mGround.size(); ++index) {
         if (view && view->canSkip(index)) {
             continue;
         }
         ++passes;
         const Vec2 before = transform.position;
-        if (!runContactPass(body, *polygon, transform, view, index, mayEndStep)) {
+        if (!runContactPass(body, mGround.piece(index), transform, view, index, mayEndStep)) {
             return false;
         }
         if (view && !(transform.position == before)) {
@@ -227,21 +213,22 @@ bool PhysicsSystem::collideWithGround(std::size_t place, Body& body, Physics::Br
 
 bool PhysicsSystem::collideWithOutside(Body& body, const Physics::BroadPhaseBody* view,
                                        Transform& transform, bool mayEndStep) {
-    if (!mHasEnclosure) {
+    if (!mGround.enclosure()) {
         return true;
     }
+    const Physics::Enclosure& enclosure = *mGround.enclosure();
+    const Physics::SolidGround& solid = mGround.solid();
     // A vertex beyond the enclosure lies in no piece, yet in the ground: it comes back to the
     // nearest point where the ground meets open space, as a vertex sunk into a piece does.
     const Physics::Lanes::TurnedOutline* turned = view ? &view->turnedOutline() : nullptr;
-    if (turned && mLanes &&
-        view->withinBox(transform.position, mEnclosure.lower, mEnclosure.upper)) {
+    if (turned && mLanes && view->withinBox(transform.position, enclosure.lower, enclosure.upper)) {
         return true; // no vertex lies beyond the enclosure
     }
     const std::size_t n = vertexCount(*body.mShape);
     // The next vertex to look at from i on: in lanes, the next one beyond the enclosure.
     auto next = [&](std::size_t i) {
         return turned && mLanes ? Physics::Lanes::firstOutside(*turned, i, transform.position,
-                                                               mEnclosure.lower, mEnclosure.upper)
+                                                               enclosure.lower, enclosure.upper)
                                 : i;
     };
     for (std::size_t i = next(0); i < n; i = next(i + 1)) {
@@ -249,8 +236,8 @@ bool PhysicsSystem::collideWithOutside(Body& body, const Physics::BroadPhaseBody
             turned ? turned->vertex(i) + transform.position : transform.toWorld((*body.mShape)[i]);
         Contact contact;
         contact.body = &body;
-        if (!mSolidGround.isOutside(w) ||
-            !mSolidGround.nearestOpenPointFromOutside(w, contact.point, contact.normal)) {
+        if (!solid.isOutside(w) ||
+            !solid.nearestOpenPointFromOutside(w, contact.point, contact.normal)) {
             continue;
         }
         if (!correct(body, transform, contact, contact.point - w, mayEndStep)) {
@@ -307,17 +294,10 @@ bool PhysicsSystem::collideBody(Body* body, const Polygon& polygon) {
     if (!body->isSimulated()) {
         return true;
     }
-    updateSolidGround();
-    std::size_t index = 0;
-    for (const Polygon* piece : mStaticPolygons) {
-        if (piece == &polygon) {
-            break;
-        }
-        ++index;
-    }
+    const std::size_t index = mGround.indexOf(polygon);
     Transform transform(body->mCurrent.position, body->mCurrent.angle);
     return runContactPass(*body, polygon, transform, nullptr,
-                          index < mStaticPolygons.size() ? index : kNotInTheWorld, true);
+                          index < mGround.size() ? index : kNotInTheWorld, true);
 }
 
 bool PhysicsSystem::runContactPass(Body& body, const Polygon& polygon, Transform& transform,
@@ -329,8 +309,9 @@ bool PhysicsSystem::runContactPass(Body& body, const Polygon& polygon, Transform
     const Physics::Lanes::TurnedOutline* turned = view ? &view->turnedOutline() : nullptr;
     // A piece that another touches or overlaps, or that meets the enclosure, is met as part of
     // the solid ground.
+    const Physics::SolidGround& solid = mGround.solid();
     const bool partOfTheGround =
-        polygonIndex != kNotInTheWorld && !mSolidGround.isOpenAllRound(polygonIndex);
+        polygonIndex != kNotInTheWorld && !solid.isOpenAllRound(polygonIndex);
 
     // Vertices of the body inside the polygon: push the body out along the edge normal, to the
     // nearest point where the ground meets open space. In lanes, the crossing tests look ahead
@@ -339,7 +320,7 @@ bool PhysicsSystem::runContactPass(Body& body, const Polygon& polygon, Transform
     const std::size_t n = vertexCount(*body.mShape);
     auto next = [&](std::size_t i) {
         return lanes ? Physics::Lanes::firstInside(*turned, i, transform.position, *polygonBounds,
-                                                   mEdgeLines[polygonIndex])
+                                                   mGround.edgeLines(polygonIndex))
                      : i;
     };
     for (std::size_t i = next(0); i < n; i = next(i + 1)) {
@@ -352,7 +333,7 @@ bool PhysicsSystem::runContactPass(Body& body, const Polygon& polygon, Transform
         Contact contact;
         contact.body = &body;
         if (partOfTheGround) {
-            mSolidGround.nearestOpenPoint(polygonIndex, w, contact.point, contact.normal);
+            solid.nearestOpenPoint(polygonIndex, w, contact.point, contact.normal);
         } else {
             Physics::Queries::closestBoundaryPoint(w, polygon, contact.point, contact.normal);
         }
@@ -364,7 +345,7 @@ bool PhysicsSystem::runContactPass(Body& body, const Polygon& polygon, Transform
     // Vertices of the polygon inside the body: move the body's boundary onto the vertex. A vertex
     // inside or on another piece is no corner of the ground and never pushes.
     for (std::size_t j = 0; j < vertexCount(polygon); ++j) {
-        if (partOfTheGround && !mSolidGround.isExposed(polygonIndex, j)) {
+        if (partOfTheGround && !solid.isExposed(polygonIndex, j)) {
             continue;
         }
         const Vec2 local = transform.toLocal(polygon[j]);

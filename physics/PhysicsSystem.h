@@ -1,8 +1,14 @@
-// The physics world: bodies, force elements and static polygons, and its time step.
+// The physics world: bodies, force elements and the ground, and its time step.
 //
-// The world refers to the objects in its three lists and owns none of them; the caller keeps each
+// The world refers to the objects in its two lists and owns none of them; the caller keeps each
 // object alive while it is listed and removes it before deleting it. Insertion order is
-// processing order; a removal takes out every entry that refers to the object.
+// processing order; a removal takes out every entry that refers to the object. The ground
+// (Ground) is the world's own: it is given once, as one object, and replaced only whole.
+//
+// The caller steps a frame (stepFrame): its first phase bounds how far any body could move in it
+// (SubSteps) and cuts the frame into as many equal steps as keep every vertex within half the
+// thinner of the thinnest body and the thinnest ground piece; each step then runs the contact,
+// force and integration phases (step).
 //
 // A correction deeper than the step's limit ends the step at once, leaving the world
 // un-integrated and the forces in the accumulators. Two ground pieces that overlap can push a body
@@ -10,14 +16,14 @@
 // kMaxEarlyEnds steps in a row have ended early, the next step runs to the end, its deep
 // corrections taken like any other. A step that ends early alone ends exactly as before.
 //
-// The static polygons act as one solid ground (SolidGround): a body vertex that has sunk into a
-// piece is pushed to the nearest point where the ground meets open space, never onto a seam
-// between two pieces or into another piece, and a piece's corner that lies inside or on another
-// piece never pushes a body. A world may also be given an enclosure, a box outside which all is
-// ground, so that no correction takes a body out of it. Where the pieces neither touch nor
-// overlap and no enclosure is given, every contact is exactly the plain pass's.
+// The ground's pieces act as one solid (SolidGround): a body vertex that has sunk into a piece is
+// pushed to the nearest point where the ground meets open space, never onto a seam between two
+// pieces or into another piece, and a piece's corner that lies inside or on another piece never
+// pushes a body. A ground may also have an enclosure, a box outside which all is ground, so that
+// no correction takes a body out of it. Where the pieces neither touch nor overlap and there is no
+// enclosure, every contact is exactly the plain pass's.
 //
-// The contact phase skips a body-polygon pair whose outlines provably cannot touch (BroadPhase);
+// The contact phase skips a body-piece pair whose outlines provably cannot touch (BroadPhase);
 // the results are bit-for-bit those of testing every pair. setBroadPhase(false) tests every pair.
 //
 // With enough bodies, the contact phase and the integration phase run on a small pool of threads
@@ -42,13 +48,16 @@
 #include "physics/ChunkDealer.h"
 #include "physics/Contact.h"
 #include "physics/ContactLanes.h"
+#include "physics/Ground.h"
 #include "physics/Polygon.h"
-#include "physics/SolidGround.h"
+#include "physics/SubSteps.h"
 #include "physics/Vec2.h"
 #include "physics/WorkerPool.h"
 
 #include <cstddef>
+#include <functional>
 #include <list>
+#include <utility>
 #include <vector>
 
 namespace Physics {
@@ -77,15 +86,34 @@ public:
     void removeBody(Physics::Body* body);
     void addMotor(Physics::Motor* motor);
     void removeMotor(Physics::Motor* motor);
-    void addStaticPolygon(Polygon* polygon);
-    void removeStaticPolygon(Polygon* polygon);
+    // The ground, in place of the one before (a new world has none). Between steps only.
+    void setGround(Physics::Ground ground) { mGround = std::move(ground); }
     void setGravity(const Vec2& gravity);
-    // Everything outside the box from lower to upper (world units) counts as ground: a static
-    // polygon's edge on or beyond the box's sides never pushes a body, nor does its vertex, and a
-    // body vertex beyond the box comes back to the open side of the ground.
-    void setEnclosure(const Vec2& lower, const Vec2& upper);
 
-    // Advances the world by dt seconds (0 or more): contacts, force elements, integration.
+    // The thinnest body the world will hold, world units (infinite at first, as for a world of
+    // points): with the ground's thinnest piece, it sets how far a vertex may move in one step.
+    void setThinnestBody(float width) { mThinnestBody = width; }
+    float maxTravelPerStep() const {
+        return Physics::maxTravelPerStep(mThinnestBody, mGround.thinnestPiece());
+    }
+
+    // Advances the world by a frame of frameTime seconds (0 or more), in one step or, when some
+    // body could move further than maxTravelPerStep in it, in as many equal sub-steps as keep
+    // every body within that (SubSteps). The bound is worked out from the world as it stands,
+    // with the forces gathered for the frame already in the accumulators; so a force of the whole
+    // frame (a pull on a body) is given as beforeSubStep, which is called before every sub-step
+    // after the first, to act in each. Returns the number of steps taken.
+    int stepFrame(float frameTime, const std::function<void()>& beforeSubStep = nullptr);
+    // The steps stepFrame would take now, and every moving body's bound, for tests and benchmarks.
+    int subStepsFor(float frameTime) {
+        return mSubSteps.stepsFor(*this, frameTime, maxTravelPerStep());
+    }
+    std::vector<Physics::BodyTravel> travelBounds(float frameTime) {
+        return mSubSteps.travelBounds(*this, frameTime);
+    }
+
+    // Advances the world by one step of dt seconds (0 or more): contacts, force elements,
+    // integration.
     void step(float dt);
 
     // On by default. Off, the contact phase runs the pass of every body against every polygon.
@@ -103,15 +131,15 @@ public:
     // first, 1 for the calling thread alone. The workers start when a step first needs them.
     void setThreadCount(std::size_t count) { mPool.setThreadCount(count); }
     std::size_t threadCount() const { return mPool.threadCount(); }
-    // The contact pass of one body against one static polygon. Returns false when a correction
-    // deeper than the step's limit ends the whole step. A polygon of the world's list is met as
-    // part of the solid ground; any other alone.
+    // The contact pass of one body against one polygon. Returns false when a correction deeper
+    // than the step's limit ends the whole step. A piece of the world's ground (by address) is met
+    // as part of the solid ground; any other polygon alone.
     bool collideBody(Physics::Body* body, const Polygon& polygon);
     void resolveContact(const Physics::Contact& contact);
 
     const std::list<Physics::Body*>& bodies() const { return mBodies; }
     const std::list<Physics::Motor*>& motors() const { return mMotors; }
-    const std::list<Polygon*>& staticPolygons() const { return mStaticPolygons; }
+    const Physics::Ground& ground() const { return mGround; }
     const Vec2& gravity() const { return mGravity; }
 
 private:
@@ -143,7 +171,7 @@ private:
     void applyMotors();
     void integrateBodies(float dt);
     void integrateBodiesOnThreads(float dt, std::size_t threads);
-    // The passes of the (simulated) body at this place in the list against every static polygon,
+    // The passes of the (simulated) body at this place in the list against every ground piece,
     // counted in passes. Given a thread's broad phase view (null: the plain pass), it skips the
     // pairs that cannot touch. Returns false when a deep correction ended the step.
     bool collideWithGround(std::size_t place, Physics::Body& body, Physics::BroadPhaseBody* view,
@@ -158,7 +186,7 @@ private:
     // corrections, and a deep correction ends the step only when mayEndStep is true. Given the
     // broad phase view (null: the plain pass), it takes the body's turned outline from it, and a
     // point that the bounds of the polygon or of the outline prove outside skips the crossing
-    // test. polygonIndex is the polygon's place in the world's list, or kNotInTheWorld.
+    // test. polygonIndex is the polygon's index in the ground, or kNotInTheWorld.
     bool runContactPass(Physics::Body& body, const Polygon& polygon, Physics::Transform& transform,
                         const Physics::BroadPhaseBody* view, std::size_t polygonIndex,
                         bool mayEndStep);
@@ -168,28 +196,22 @@ private:
     // returns false: the step ends at once, the correction remaining.
     bool correct(Physics::Body& body, Physics::Transform& transform,
                  const Physics::Contact& contact, const Vec2& delta, bool mayEndStep);
-    // Describes the solid ground again if the static polygons or the enclosure have changed.
-    void updateSolidGround();
-    // The static polygons' edges for the crossing tests in lanes, before a contact phase.
-    void describeEdgeLines();
     // Gravity, drag and integration of one body, then its accumulators cleared.
     void integrateBody(Physics::Body& body, float dt) const;
 
     std::list<Physics::Body*> mBodies;
     std::list<Physics::Motor*> mMotors;
-    std::list<Polygon*> mStaticPolygons;
     Vec2 mGravity;
     bool mBroadPhase = true;
     std::size_t mContactPasses = 0;
     int mEarlyEnds = 0;
-    Physics::BroadPhase mBroad; // the static descriptions and the known outlines, shared
+    Physics::Ground mGround;
+    float mThinnestBody;
+    Physics::SubSteps mSubSteps;
+    Physics::BroadPhase mBroad; // the known outlines, shared
     // The broad phase's crossing tests and turns run in SIMD lanes (ContactLanes), the same
     // floats as one vertex at a time; off only for the tests that compare the two.
     bool mLanes = true;
-    std::vector<Physics::Lanes::EdgeLines> mEdgeLines; // by static polygon
-    Physics::SolidGround mSolidGround;
-    bool mHasEnclosure = false;
-    Physics::SolidGround::Enclosure mEnclosure{};
 
     // Threads.
     Physics::WorkerPool mPool;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace Physics {
@@ -71,28 +70,12 @@ bool isOnOutline(const Polygon& polygon, const Point& p, double tolerance) {
 
 } // namespace
 
-void SolidGround::update(const std::list<Polygon*>& polygons, const Enclosure* enclosure) {
-    bool same = mPieces.size() == polygons.size() && mHasEnclosure == (enclosure != nullptr) &&
-                (!enclosure || std::memcmp(enclosure, &mEnclosure, sizeof(Enclosure)) == 0);
-    std::size_t i = 0;
-    for (const Polygon* polygon : polygons) {
-        if (!same) {
-            break;
-        }
-        const Polygon& known = mPieces[i++].vertices;
-        same = known.size() == polygon->size() &&
-               std::memcmp(known.data(), polygon->data(), known.size() * sizeof(Vec2)) == 0;
+SolidGround::SolidGround(const std::vector<Polygon>& pieces, const Enclosure* enclosure)
+    : mHasEnclosure(enclosure != nullptr), mEnclosure(enclosure ? *enclosure : Enclosure{}) {
+    mPieces.resize(pieces.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        mPieces[i].vertices = pieces[i];
     }
-    if (same) {
-        return;
-    }
-    mPieces.assign(polygons.size(), Piece());
-    i = 0;
-    for (const Polygon* polygon : polygons) {
-        mPieces[i++].vertices = *polygon;
-    }
-    mHasEnclosure = enclosure != nullptr;
-    mEnclosure = enclosure ? *enclosure : Enclosure{};
     describe();
 }
 
@@ -106,136 +89,150 @@ void SolidGround::describe() {
     }
     const double probe = kProbeDistance * size;
     const double onOutline = kOnOutline * size;
-
-    // Open space: inside the enclosure, if any, and inside no piece but the one asking.
-    auto isOpen = [&](const Point& q, std::size_t asking) {
-        if (mHasEnclosure && !(q.x > mEnclosure.lower.x && q.x < mEnclosure.upper.x &&
-                               q.y > mEnclosure.lower.y && q.y < mEnclosure.upper.y)) {
-            return false;
-        }
-        for (std::size_t other = 0; other < mPieces.size(); ++other) {
-            if (other != asking && isInside(mPieces[other].vertices, q)) {
-                return false;
-            }
-        }
-        return true;
-    };
-
     for (std::size_t s = 0; s < mPieces.size(); ++s) {
         Piece& piece = mPieces[s];
-        const Polygon& v = piece.vertices;
-        const std::size_t n = vertexCount(v);
+        const std::size_t n = vertexCount(piece.vertices);
         piece.firstPart.assign(n + 1, 0);
         piece.exposed.assign(n, 0);
-
-        // Phase 1: each edge cut where another piece's outline or the enclosure crosses or
-        // meets it; each stretch between two cuts is open when the space just outside its middle
-        // is.
         for (std::size_t e = 0; e < n; ++e) {
-            piece.firstPart[e] = piece.parts.size();
-            const Point start = toPoint(v[e]);
-            const Point end = toPoint(v[nextVertex(e, n)]);
-            const Point r = start - end; // the edge as edgePoint runs it: end + t (start - end)
-            const double length2 = dotOf(r, r);
-            if (!(length2 > 0.0)) {
-                piece.openAllRound = false; // never nearest: no part
-                continue;
-            }
-            std::vector<double> cuts{0.0, 1.0};
-            auto cut = [&cuts](double t) {
-                if (t > 0.0 && t < 1.0) {
-                    cuts.push_back(t);
-                }
-            };
-            for (std::size_t other = 0; other < mPieces.size(); ++other) {
-                const Polygon& w = mPieces[other].vertices;
-                const std::size_t m = vertexCount(w);
-                for (std::size_t k = 0; other != s && k < m; ++k) {
-                    const Point c = toPoint(w[k]);
-                    const Point dc = toPoint(w[nextVertex(k, m)]) - c;
-                    const Point fromEnd = c - end;
-                    const double denominator = crossOf(r, dc);
-                    if (denominator != 0.0) {
-                        const double u = crossOf(fromEnd, r) / denominator;
-                        if (u >= 0.0 && u <= 1.0) {
-                            cut(crossOf(fromEnd, dc) / denominator);
-                        }
-                    } else if (std::fabs(crossOf(fromEnd, r)) <= onOutline * std::sqrt(length2)) {
-                        // On the same line: the other edge's ends cut this one.
-                        cut(dotOf(fromEnd, r) / length2);
-                        cut(dotOf(toPoint(w[nextVertex(k, m)]) - end, r) / length2);
-                    }
-                }
-            }
-            if (mHasEnclosure) {
-                if (r.x != 0.0) {
-                    cut((mEnclosure.lower.x - end.x) / r.x);
-                    cut((mEnclosure.upper.x - end.x) / r.x);
-                }
-                if (r.y != 0.0) {
-                    cut((mEnclosure.lower.y - end.y) / r.y);
-                    cut((mEnclosure.upper.y - end.y) / r.y);
-                }
-            }
-            std::sort(cuts.begin(), cuts.end());
-
-            const double length = std::sqrt(length2);
-            const Point outward{-r.y / length, r.x / length}; // the edge's right-hand normal
-            bool lastOpen = false;
-            for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
-                const double t0 = cuts[c];
-                const double t1 = cuts[c + 1];
-                if (t1 - t0 <= kSameParameter) {
-                    continue;
-                }
-                const double t = 0.5 * (t0 + t1);
-                const Point middle{end.x + t * r.x, end.y + t * r.y};
-                const bool open =
-                    isOpen(Point{middle.x + probe * outward.x, middle.y + probe * outward.y}, s);
-                if (open && lastOpen) {
-                    piece.parts.back().tHigh = static_cast<float>(t1);
-                } else if (open) {
-                    piece.parts.push_back(
-                        OpenPart{static_cast<float>(t0), static_cast<float>(t1), Vec2(), Vec2()});
-                }
-                if (open) {
-                    const double t1End = t1;
-                    piece.parts.back().high = Vec2(static_cast<float>(end.x + t1End * r.x),
-                                                   static_cast<float>(end.y + t1End * r.y));
-                    if (!lastOpen) {
-                        piece.parts.back().low = Vec2(static_cast<float>(end.x + t0 * r.x),
-                                                      static_cast<float>(end.y + t0 * r.y));
-                    }
-                }
-                lastOpen = open;
-            }
-            const std::size_t parts = piece.parts.size() - piece.firstPart[e];
-            const bool whole =
-                parts == 1 && piece.parts.back().tLow == 0.0f && piece.parts.back().tHigh == 1.0f;
-            if (whole) {
-                // The ends of a whole edge are its vertices, exactly.
-                piece.parts.back().low = v[nextVertex(e, n)];
-                piece.parts.back().high = v[e];
-            }
-            piece.openAllRound = piece.openAllRound && whole;
+            describeEdge(s, e, probe, onOutline);
         }
         piece.firstPart[n] = piece.parts.size();
+        describeVertices(s, onOutline);
+    }
+}
 
-        // Phase 2: the vertices that may push a body.
-        for (std::size_t j = 0; j < n; ++j) {
-            const Point p = toPoint(v[j]);
-            bool exposed =
-                !mHasEnclosure || (p.x > mEnclosure.lower.x && p.x < mEnclosure.upper.x &&
-                                   p.y > mEnclosure.lower.y && p.y < mEnclosure.upper.y);
-            for (std::size_t other = 0; exposed && other < mPieces.size(); ++other) {
-                if (other != s) {
-                    const Polygon& w = mPieces[other].vertices;
-                    exposed = !isOnOutline(w, p, onOutline) && !isInside(w, p);
-                }
-            }
-            piece.exposed[j] = exposed ? 1 : 0;
-            piece.openAllRound = piece.openAllRound && exposed;
+bool SolidGround::isOpenSpace(double x, double y, std::size_t asking) const {
+    if (mHasEnclosure && !(x > mEnclosure.lower.x && x < mEnclosure.upper.x &&
+                           y > mEnclosure.lower.y && y < mEnclosure.upper.y)) {
+        return false;
+    }
+    for (std::size_t other = 0; other < mPieces.size(); ++other) {
+        if (other != asking && isInside(mPieces[other].vertices, Point{x, y})) {
+            return false;
         }
+    }
+    return true;
+}
+
+std::vector<double> SolidGround::cutsOf(std::size_t s, std::size_t e, double onOutline) const {
+    const Polygon& v = mPieces[s].vertices;
+    const std::size_t n = vertexCount(v);
+    const Point start = toPoint(v[e]);
+    const Point end = toPoint(v[nextVertex(e, n)]);
+    const Point r = start - end; // the edge as edgePoint runs it: end + t (start - end)
+    const double length2 = dotOf(r, r);
+    std::vector<double> cuts{0.0, 1.0};
+    auto cut = [&cuts](double t) {
+        if (t > 0.0 && t < 1.0) {
+            cuts.push_back(t);
+        }
+    };
+    for (std::size_t other = 0; other < mPieces.size(); ++other) {
+        const Polygon& w = mPieces[other].vertices;
+        const std::size_t m = vertexCount(w);
+        for (std::size_t k = 0; other != s && k < m; ++k) {
+            const Point c = toPoint(w[k]);
+            const Point dc = toPoint(w[nextVertex(k, m)]) - c;
+            const Point fromEnd = c - end;
+            const double denominator = crossOf(r, dc);
+            if (denominator != 0.0) {
+                const double u = crossOf(fromEnd, r) / denominator;
+                if (u >= 0.0 && u <= 1.0) {
+                    cut(crossOf(fromEnd, dc) / denominator);
+                }
+            } else if (std::fabs(crossOf(fromEnd, r)) <= onOutline * std::sqrt(length2)) {
+                // On the same line: the other edge's ends cut this one.
+                cut(dotOf(fromEnd, r) / length2);
+                cut(dotOf(toPoint(w[nextVertex(k, m)]) - end, r) / length2);
+            }
+        }
+    }
+    if (mHasEnclosure) {
+        if (r.x != 0.0) {
+            cut((mEnclosure.lower.x - end.x) / r.x);
+            cut((mEnclosure.upper.x - end.x) / r.x);
+        }
+        if (r.y != 0.0) {
+            cut((mEnclosure.lower.y - end.y) / r.y);
+            cut((mEnclosure.upper.y - end.y) / r.y);
+        }
+    }
+    std::sort(cuts.begin(), cuts.end());
+    return cuts;
+}
+
+void SolidGround::describeEdge(std::size_t s, std::size_t e, double probe, double onOutline) {
+    Piece& piece = mPieces[s];
+    const Polygon& v = piece.vertices;
+    const std::size_t n = vertexCount(v);
+    piece.firstPart[e] = piece.parts.size();
+    const Point end = toPoint(v[nextVertex(e, n)]);
+    const Point r = toPoint(v[e]) - end; // the edge as edgePoint runs it: end + t (start - end)
+    const double length2 = dotOf(r, r);
+    if (!(length2 > 0.0)) {
+        piece.openAllRound = false; // never nearest: no part
+        return;
+    }
+    const std::vector<double> cuts = cutsOf(s, e, onOutline);
+
+    // Each stretch between two cuts is open when the space just outside its middle is.
+    const double length = std::sqrt(length2);
+    const Point outward{-r.y / length, r.x / length}; // the edge's right-hand normal
+    bool lastOpen = false;
+    for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
+        const double t0 = cuts[c];
+        const double t1 = cuts[c + 1];
+        if (t1 - t0 <= kSameParameter) {
+            continue;
+        }
+        const double t = 0.5 * (t0 + t1);
+        const Point middle{end.x + t * r.x, end.y + t * r.y};
+        const bool open =
+            isOpenSpace(middle.x + probe * outward.x, middle.y + probe * outward.y, s);
+        if (open && lastOpen) {
+            piece.parts.back().tHigh = static_cast<float>(t1);
+        } else if (open) {
+            piece.parts.push_back(
+                OpenPart{static_cast<float>(t0), static_cast<float>(t1), Vec2(), Vec2()});
+        }
+        if (open) {
+            const double t1End = t1;
+            piece.parts.back().high = Vec2(static_cast<float>(end.x + t1End * r.x),
+                                           static_cast<float>(end.y + t1End * r.y));
+            if (!lastOpen) {
+                piece.parts.back().low = Vec2(static_cast<float>(end.x + t0 * r.x),
+                                              static_cast<float>(end.y + t0 * r.y));
+            }
+        }
+        lastOpen = open;
+    }
+    const std::size_t parts = piece.parts.size() - piece.firstPart[e];
+    const bool whole =
+        parts == 1 && piece.parts.back().tLow == 0.0f && piece.parts.back().tHigh == 1.0f;
+    if (whole) {
+        // The ends of a whole edge are its vertices, exactly.
+        piece.parts.back().low = v[nextVertex(e, n)];
+        piece.parts.back().high = v[e];
+    }
+    piece.openAllRound = piece.openAllRound && whole;
+}
+
+void SolidGround::describeVertices(std::size_t s, double onOutline) {
+    Piece& piece = mPieces[s];
+    const Polygon& v = piece.vertices;
+    for (std::size_t j = 0; j < vertexCount(v); ++j) {
+        const Point p = toPoint(v[j]);
+        bool exposed = !mHasEnclosure || (p.x > mEnclosure.lower.x && p.x < mEnclosure.upper.x &&
+                                          p.y > mEnclosure.lower.y && p.y < mEnclosure.upper.y);
+        for (std::size_t other = 0; exposed && other < mPieces.size(); ++other) {
+            if (other != s) {
+                const Polygon& w = mPieces[other].vertices;
+                exposed = !isOnOutline(w, p, onOutline) && !isInside(w, p);
+            }
+        }
+        piece.exposed[j] = exposed ? 1 : 0;
+        piece.openAllRound = piece.openAllRound && exposed;
     }
 }
 

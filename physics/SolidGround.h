@@ -18,31 +18,31 @@
 // outline is open all round, like every piece of a world whose pieces neither touch nor overlap
 // and that has no enclosure, gets exactly the plain queries' answers.
 //
-// Use: update with the world's static polygons before a contact phase (it describes them again
-// only when their vertices or the enclosure have changed); then, during the phase, any number of
-// threads may read it. Coordinates are world units.
+// Use: made once from the ground's pieces (Ground does so when the world is given its ground);
+// then any number of threads may read it. Coordinates are world units.
 #pragma once
 
 #include "physics/Polygon.h"
 #include "physics/Vec2.h"
 
 #include <cstddef>
-#include <list>
 #include <vector>
 
 namespace Physics {
 
+// A box of the world outside which everything counts as solid ground, in world units.
+struct Enclosure {
+    Vec2 lower;
+    Vec2 upper;
+};
+
 class SolidGround {
 public:
-    // A box of the world outside which everything counts as solid ground, in world units.
-    struct Enclosure {
-        Vec2 lower;
-        Vec2 upper;
-    };
-
-    // Describes the polygons again when their vertices, their number or the enclosure differ
-    // from the last description. No enclosure (null): the space around the pieces is all open.
-    void update(const std::list<Polygon*>& polygons, const Enclosure* enclosure);
+    // No piece and no enclosure: all is open space.
+    SolidGround() = default;
+    // Describes the pieces, in this order (a piece's index is its place here). No enclosure
+    // (null): the space around the pieces is all open.
+    SolidGround(const std::vector<Polygon>& pieces, const Enclosure* enclosure);
 
     // Whether the piece at this index of the list has its whole outline open and every vertex
     // exposed: then the plain queries answer for it.
@@ -86,7 +86,7 @@ private:
         Vec2 high;
     };
     struct Piece {
-        Polygon vertices; // a copy, to tell when the polygon has changed
+        Polygon vertices;
         bool openAllRound = true;
         std::vector<std::size_t> firstPart; // edge i's parts: [firstPart[i], firstPart[i + 1])
         std::vector<OpenPart> parts;
@@ -94,6 +94,15 @@ private:
     };
 
     void describe();
+    // Phase 1 of the description, for edge e of piece s: the edge cut where another piece's
+    // outline or the enclosure crosses or meets it (cutsOf, the edge's parameters in order), and
+    // each stretch between two cuts an open part when the space just outside its middle is open.
+    void describeEdge(std::size_t s, std::size_t e, double probe, double onOutline);
+    std::vector<double> cutsOf(std::size_t s, std::size_t e, double onOutline) const;
+    // Phase 2: the vertices of piece s that may push a body.
+    void describeVertices(std::size_t s, double onOutline);
+    // Open space: inside the enclosure, if any, and inside no piece but the one asking.
+    bool isOpenSpace(double x, double y, std::size_t asking) const;
     // The nearest open point of one piece's edges to p, if nearer than best (squared distance).
     // Given plainBest, also the squared distance of the nearest point of its whole outline.
     void nearestIn(const Piece& piece, const Vec2& p, float& best, Vec2& point, const Piece*& owner,

@@ -1,13 +1,13 @@
 #include "physics/Spring.h"
 
-#include "kernel/Assert.h"
 #include "physics/Body.h"
+#include "physics/Check.h"
 
 namespace Physics {
 
 void Spring::apply() {
-    ASSERT(mBodyA, "Left body of spring is invalid.");
-    ASSERT(mBodyB, "Right body of spring is invalid.");
+    PHYSICS_ASSERT(mBodyA, "Left body of spring is invalid.");
+    PHYSICS_ASSERT(mBodyB, "Right body of spring is invalid.");
     if (!mBodyA || !mBodyB) {
         return; // reported above; a spring with a missing end pulls nothing
     }

@@ -23,8 +23,7 @@ namespace {
 
 const char* const kCaption = "Fulcrix";
 
-// The world shown in the window, in world units, and the depth range of the view.
-constexpr double kWorldSize = 60.0;
+// The depth range of the view.
 constexpr double kViewDepth = 100.0;
 
 // The ground image repeats every 10 world units: texture coordinate = world coordinate * 0.1.
@@ -86,7 +85,7 @@ void fitViewToWindow(unsigned width, unsigned height) {
     glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
 }
 
-void setUpPresentation(unsigned width, unsigned height, SceneTextures& textures,
+void setUpPresentation(unsigned width, unsigned height, float worldSize, SceneTextures& textures,
                        FTGLTextureFont*& mFont) {
     // Window and pointer: the game draws its own arrow.
     SDL_WM_SetCaption(kCaption, kCaption);
@@ -99,7 +98,7 @@ void setUpPresentation(unsigned width, unsigned height, SceneTextures& textures,
     glClearColor(kSky.r, kSky.g, kSky.b, kSky.a);
     glLoadIdentity();
     fitViewToWindow(width, height);
-    glOrtho(0.0, kWorldSize, 0.0, kWorldSize, 0.0, kViewDepth);
+    glOrtho(0.0, worldSize, 0.0, worldSize, 0.0, kViewDepth);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
@@ -191,10 +190,10 @@ void drawScene(const Scene& scene) {
     // Ground, over the machine: the image tiles from the world origin.
     glBindTexture(GL_TEXTURE_2D, mGroundTexture);
     glEnable(GL_TEXTURE_2D);
-    for (const Polygon* piece : mGround) {
+    for (const Polygon& piece : mGround) {
         setColour(kWhite);
         glBegin(GL_TRIANGLE_FAN);
-        for (const Vec2& v : *piece) {
+        for (const Vec2& v : piece) {
             texturedVertex(Vec2(v.x * kGroundTexScale, v.y * kGroundTexScale), v);
         }
         glEnd();

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <list>
+#include <vector>
 
 class FTGLTextureFont;
 class Spinner;
@@ -29,7 +30,7 @@ struct SceneTextures {
 
 struct Scene {
     const std::list<Physics::Body*>& mBeams;
-    const std::list<Polygon*>& mGround;
+    const std::vector<Polygon>& mGround;
     const std::list<Physics::Spring*>& mSprings;
     const std::list<Spinner*>& mEngines;
     const Polygon* mBuildZone; // null: not drawn
@@ -52,9 +53,10 @@ struct Scene {
 void fitViewToWindow(unsigned width, unsigned height);
 
 // Once, with the window open: caption, hidden pointer, image libraries, the view of the world
-// square over a window of width by height pixels, blending, the textures and the font (its checks
-// are ASSERTs). font must be null; it is the caller's to release with deleteFont.
-void setUpPresentation(unsigned width, unsigned height, SceneTextures& textures,
+// square (worldSize units from the origin) over a window of width by height pixels, blending, the
+// textures and the font (its checks are ASSERTs). font must be null; it is the caller's to release
+// with deleteFont.
+void setUpPresentation(unsigned width, unsigned height, float worldSize, SceneTextures& textures,
                        FTGLTextureFont*& font);
 void deleteFont(FTGLTextureFont*& font);
 

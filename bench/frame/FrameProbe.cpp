@@ -2,7 +2,7 @@
 
 #include "game/Fulcrix.h"
 #include "game/Keys.h"
-#include "game/Level.h"
+#include "game/LevelMap.h"
 #include "kernel/SDLKernel.h"
 #include "physics/Body.h"
 
@@ -49,8 +49,8 @@ int countBeamsInWorld(const Fulcrix& game) {
     int count = 0;
     for (const Physics::Body* beam : game.mBeams) {
         const Vec2& p = beam->mCurrent.position;
-        const bool inside = p.x >= 0.0f && p.x <= Level::kWorldSize && p.y >= 0.0f &&
-                            p.y <= Level::kWorldSize; // false for NaN
+        const bool inside =
+            p.x >= 0.0f && p.x <= kWorldSize && p.y >= 0.0f && p.y <= kWorldSize; // false for NaN
         count += inside ? 1 : 0;
     }
     return count;

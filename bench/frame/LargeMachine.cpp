@@ -1,7 +1,7 @@
 #include "LargeMachine.h"
 
 #include "game/Fulcrix.h"
-#include "game/Level.h"
+#include "game/LevelMap.h"
 #include "physics/Body.h"
 
 #include <cmath>
@@ -39,14 +39,20 @@ struct Segment {
     Vec2 along(float t) const { return start + (end - start) * t; }
 };
 
+// The first level's build zone, corners counter-clockwise from the lower left.
+const Vec2* buildZone() {
+    static const Polygon zone = designedLevel().buildZone;
+    return zone.data();
+}
+
 bool inBuildZone(const Vec2& p) {
-    const Vec2* v = Level::kBuildZone.v;
+    const Vec2* v = buildZone();
     return p.x > v[0].x && p.x < v[2].x && p.y > v[0].y && p.y < v[2].y;
 }
 
 // A press point inside the zone and a release point a beam's length away, also inside.
 Segment drawSegment(Draw& draw) {
-    const Vec2* zone = Level::kBuildZone.v;
+    const Vec2* zone = buildZone();
     for (;;) {
         const Vec2 start(draw.uniform(zone[0].x, zone[2].x), draw.uniform(zone[0].y, zone[2].y));
         const float length = draw.uniform(kMinLength, kMaxLength);

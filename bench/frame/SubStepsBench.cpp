@@ -7,12 +7,11 @@
 // After a second of warm-up, for S simulated seconds (default 8), it prints per frame length, as
 // "name value" lines: the processor time of subStepsFor and of the frame's steps (this thread,
 // microseconds per frame, 1 thread for the world), the sub-steps per frame, and the farthest any
-// vertex moved in one step. Uses only subStepsFor's signature, so it builds on older trees too.
+// vertex moved in one step (the world's limit is half a beam's width).
 #include "LargeMachine.h"
 
 #include "game/Fulcrix.h"
 #include "game/Keys.h"
-#include "game/SubSteps.h"
 #include "kernel/MessageBox.h"
 #include "physics/Body.h"
 #include "physics/PhysicsSystem.h"
@@ -33,8 +32,6 @@ namespace fs = std::filesystem;
 constexpr MachineSize kLargeMachine{1000, 300, 50};
 constexpr std::uint32_t kSeed = 20240611;
 constexpr float kWarmUpSeconds = 1.0f;
-// The game's limit on a vertex's travel in a step: half a beam's width.
-constexpr float kMaxTravel = 1.0f;
 
 double threadMicroseconds() {
     timespec used{};
@@ -71,7 +68,7 @@ void run(float frame, float seconds) {
     for (int i = 0; i < total; ++i) {
         // As the running game's update steps the world (no beam is grabbed).
         const double start = threadMicroseconds();
-        const int n = subStepsFor(*game.mPhysics, game.mSprings, game.mEngines, frame, kMaxTravel);
+        const int n = game.mPhysics->subStepsFor(frame);
         const double bound = threadMicroseconds();
         float travel = 0.0f;
         for (int k = 0; k < n; ++k) {

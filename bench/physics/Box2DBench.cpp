@@ -30,8 +30,8 @@ b2PolygonShape shapeOf(const Polygon& outline) {
 void addGround(b2World& world, const Scenes::Scene& pile) {
     b2BodyDef definition; // static
     b2Body* ground = world.CreateBody(&definition);
-    for (const Polygon* piece : pile.world.staticPolygons()) {
-        const b2PolygonShape shape = shapeOf(*piece); // every piece of the level is convex
+    for (const Polygon& piece : pile.world.ground().pieces()) {
+        const b2PolygonShape shape = shapeOf(piece); // every piece of the level is convex
         b2FixtureDef fixture;
         fixture.shape = &shape;
         fixture.friction = kFriction;

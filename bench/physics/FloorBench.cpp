@@ -47,9 +47,7 @@ void BM_Floor(benchmark::State& state) {
     auto prepare = [count] {
         auto pile = std::make_unique<FloorPile>();
         pile->scene = PhysicsBench::makePile(count);
-        for (const Polygon* piece : pile->scene->world.staticPolygons()) {
-            pile->ground.push_back(*piece);
-        }
+        pile->ground = pile->scene->world.ground().pieces();
         for (const Physics::Body* beam : pile->scene->beams) {
             pile->beams.push_back(*beam);
         }

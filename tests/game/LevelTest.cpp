@@ -5,12 +5,12 @@
 #include "GameFixture.h"
 
 #include "game/CommandLine.h"
-#include "game/Level.h"
 #include "game/LevelFile.h"
 #include "game/MachineFile.h"
 #include "game/Progress.h"
 #include "game/Score.h"
 #include "render/HudText.h"
+#include "support/DesignedLevel.h"
 #include "support/TestProcess.h"
 
 #include <gtest/gtest.h>
@@ -58,11 +58,20 @@ TEST(LevelFileTest, FirstLevelIsTheDesignedLevel) {
     for (std::size_t i = 0; i < ground.size(); ++i) {
         EXPECT_TRUE(sameBits(level.ground[i], ground[i])) << "piece " << i;
     }
-    // What is derived from it is what the world and the sub-steps had for the designed level.
-    EXPECT_EQ(level.enclosureLower, Level::kEnclosure.lower);
-    EXPECT_EQ(level.enclosureUpper, Level::kEnclosure.upper);
-    EXPECT_EQ(level.thinnestPiece, Level::thinnestGroundWidth());
+    // The tests' copy of the level, and the game's for a game without its levels folder, are it.
+    const std::vector<Polygon> tests = Level::groundPieces();
     const LevelMap designed = designedLevel();
+    ASSERT_EQ(tests.size(), ground.size());
+    ASSERT_EQ(designed.ground.size(), ground.size());
+    for (std::size_t i = 0; i < ground.size(); ++i) {
+        EXPECT_TRUE(sameBits(tests[i], ground[i])) << "piece " << i;
+        EXPECT_TRUE(sameBits(designed.ground[i], ground[i])) << "piece " << i;
+    }
+    EXPECT_TRUE(sameBits(Level::kBuildZone.polygon(), level.buildZone));
+    EXPECT_TRUE(sameBits(Level::kGoalZone.polygon(), level.goalZone));
+    EXPECT_TRUE(sameBits(designed.buildZone, level.buildZone));
+    EXPECT_TRUE(sameBits(designed.goalZone, level.goalZone));
+    EXPECT_EQ(designed.number, 1);
     EXPECT_EQ(level.name, designed.name);
 }
 
@@ -232,7 +241,7 @@ TEST(LevelGameTest, PageDownAndUpSwitchLevelsWhileEditing) {
     EXPECT_TRUE(t.game.mBeams.empty()); // cleared as Return clears
     EXPECT_EQ(t.game.mWeight, 0.0f);
     EXPECT_EQ(t.game.mTime, 0.0f);
-    EXPECT_EQ(t.game.mGround.size(), t.game.level().ground.size());
+    EXPECT_EQ(t.game.mPhysics->ground().pieces(), t.game.level().ground);
     EXPECT_TRUE(sameBits(*t.game.mGoalZone, t.game.level().goalZone));
 
     t.key(Key::kPageUp);

@@ -165,9 +165,8 @@ std::string wholeGameText(const Fulcrix& game) {
         t << static_cast<const void*>(engine);
     }
     t << "\nground";
-    for (const Polygon* piece : game.mGround) {
-        t << static_cast<const void*>(piece);
-        for (const Vec2& v : *piece) {
+    for (const Polygon& piece : game.mPhysics->ground().pieces()) {
+        for (const Vec2& v : piece) {
             t << v;
         }
     }
@@ -184,9 +183,6 @@ std::string wholeGameText(const Fulcrix& game) {
     }
     for (const Physics::Motor* motor : game.mPhysics->motors()) {
         t << static_cast<const void*>(motor);
-    }
-    for (const Polygon* polygon : game.mPhysics->staticPolygons()) {
-        t << static_cast<const void*>(polygon);
     }
     t << "gravity" << game.mPhysics->gravity() << game.mGravityOn << "early ends"
       << std::size_t(game.mPhysics->earlyEnds());

@@ -121,8 +121,7 @@ TEST_F(GameTest, ReturnClearsTheMachineRebuildsTheLevelAndKeepsGravityOff) {
     EXPECT_TRUE(game.mEngines.empty());
     EXPECT_TRUE(game.mPhysics->bodies().empty());
     EXPECT_TRUE(game.mPhysics->motors().empty());
-    EXPECT_EQ(game.mGround.size(), 5u);
-    EXPECT_EQ(game.mPhysics->staticPolygons().size(), 5u);
+    EXPECT_EQ(game.mPhysics->ground().size(), 5u);
     ASSERT_NE(game.mBuildZone, nullptr);
     ASSERT_NE(game.mGoalZone, nullptr);
     EXPECT_EQ(*game.mBuildZone, Polygon({{2, 3}, {18, 3}, {18, 30}, {2, 30}}));
@@ -145,15 +144,15 @@ TEST_F(GameTest, LevelIsTheFiveGroundPiecesInOrderHandedToTheWorld) {
         {{0, 0}, {2, 0}, {2, 40}, {0, 40}},     {{58, 0}, {60, 0}, {60, 40}, {58, 40}},
         {{2, 38}, {58, 38}, {58, 40}, {2, 40}},
     };
-    ASSERT_EQ(game.mGround.size(), 5u);
-    auto ground = game.mGround.begin();
-    auto world = game.mPhysics->staticPolygons().begin();
-    for (const Polygon& piece : pieces) {
-        EXPECT_EQ(**ground, piece);
-        EXPECT_EQ(*world, *ground);
-        ++ground;
-        ++world;
+    const Physics::Ground& ground = game.mPhysics->ground();
+    ASSERT_EQ(ground.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(ground.piece(i), pieces[i]);
     }
+    // Enclosed by the pieces' box: beyond the walls, under the floor and over the ceiling.
+    ASSERT_TRUE(ground.enclosure());
+    EXPECT_EQ(ground.enclosure()->lower, Vec2(0, 0));
+    EXPECT_EQ(ground.enclosure()->upper, Vec2(60, 40));
 }
 
 TEST_F(GameTest, MachineRestsOnTheFloorAfterARun) {

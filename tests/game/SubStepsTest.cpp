@@ -1,4 +1,5 @@
-// The sub-steps of a frame (game/SubSteps): subStepsFor and TravelBound tested directly.
+// The sub-steps of a frame (physics/SubSteps): the world's subStepsFor and TravelBound tested
+// directly.
 //
 // The table runs each case's frames as update runs them, sub-step by sub-step, and checks that no
 // vertex of any body moves further in a sub-step than its bound says, nor further than the limit.
@@ -8,14 +9,14 @@
 // exactly the same state, so the checks hold for what the game does.
 #include "GameFixture.h"
 
-#include "game/Level.h"
 #include "game/Score.h"
-#include "game/SubSteps.h"
 #include "physics/Body.h"
 #include "physics/Contact.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/Spring.h"
+#include "physics/SubSteps.h"
 #include "physics/Transform.h"
+#include "support/DesignedLevel.h"
 #include "support/Scenes.h"
 
 #include <algorithm>
@@ -26,6 +27,11 @@
 #include <random>
 #include <string>
 #include <vector>
+
+using Physics::BodyTravel;
+using Physics::kMaxSubSteps;
+using Physics::maxTravelPerStep;
+using Physics::TravelBound;
 
 namespace {
 
@@ -102,10 +108,9 @@ void runCheckedFrame(Fulcrix& game, float dt, const std::string& what, Figures& 
     if (game.mDragBody) {
         game.applyDragForce();
     }
-    const float limit = maxTravelPerStep(game.mBeamWidth);
-    const int steps = subStepsFor(*game.mPhysics, game.mSprings, game.mEngines, dt, limit);
-    const std::vector<BodyTravel> bounds =
-        travelBounds(*game.mPhysics, game.mSprings, game.mEngines, dt);
+    const float limit = game.mPhysics->maxTravelPerStep();
+    const int steps = game.mPhysics->subStepsFor(dt);
+    const std::vector<BodyTravel> bounds = game.mPhysics->travelBounds(dt);
     figures.fewestSteps = std::min(figures.fewestSteps, steps);
     figures.mostSteps = std::max(figures.mostSteps, steps);
     int largest = 1;
@@ -195,10 +200,13 @@ TEST(SubSteps, NoVertexMovesFurtherThanItsBoundOrTheLimitInAnySubStep) {
 }
 
 TEST(SubSteps, TheLimitIsHalfTheThinnerOfABeamAndTheThinnestGroundPiece) {
-    EXPECT_FLOAT_EQ(Level::thinnestGroundWidth(), 2.0f); // the walls and the ceiling
-    EXPECT_FLOAT_EQ(maxTravelPerStep(2.0f), 1.0f);
-    EXPECT_FLOAT_EQ(maxTravelPerStep(1.0f), 0.5f);
-    EXPECT_FLOAT_EQ(maxTravelPerStep(3.0f), 1.0f);
+    const float thinnest = Level::ground().thinnestPiece();
+    EXPECT_FLOAT_EQ(thinnest, 2.0f); // the walls and the ceiling
+    GameSession t;
+    EXPECT_EQ(t.game.mPhysics->maxTravelPerStep(), 1.0f); // a beam is 2 wide
+    EXPECT_FLOAT_EQ(maxTravelPerStep(2.0f, thinnest), 1.0f);
+    EXPECT_FLOAT_EQ(maxTravelPerStep(1.0f, thinnest), 0.5f);
+    EXPECT_FLOAT_EQ(maxTravelPerStep(3.0f, thinnest), 1.0f);
 }
 
 // TravelBound's arithmetic, for bounds made by hand.
@@ -253,13 +261,13 @@ TEST(SubSteps, TravelBoundCountsTheStepsItsTravelAndTimeScalesNeed) {
 
 TEST(SubSteps, AnEmptyWorldAndAWorldAtRestTakeOneStep) {
     PhysicsSystem world;
-    EXPECT_EQ(subStepsFor(world, {}, {}, 0.25f, 1.0f), 1);
+    EXPECT_EQ(world.subStepsFor(0.25f), 1);
     GameSession t;
     t.makeBeam();
     t.key(Key::kSpace);
     t.game.mBeams.front()->mCurrent.position = Vec2(12, 20);
-    EXPECT_EQ(subStepsFor(*t.game.mPhysics, t.game.mSprings, t.game.mEngines, 1.0f / 60.0f, 1.0f),
-              1);
+    ASSERT_EQ(t.game.mPhysics->maxTravelPerStep(), 1.0f);
+    EXPECT_EQ(t.game.mPhysics->subStepsFor(1.0f / 60.0f), 1);
 }
 
 // A body gone wild (a momentum of 1e30, or NaN after a spring blew up): the frame takes the
@@ -285,10 +293,7 @@ TEST(SubSteps, AWildBodyTakesTheCapAndTheFrameEnds) {
         Physics::Body* beam = t.game.mBeams.front();
         beam->mCurrent.momentum = c.momentum;
         beam->mCurrent.angularMomentum = c.angularMomentum;
-        EXPECT_EQ(subStepsFor(*t.game.mPhysics, t.game.mSprings, t.game.mEngines, frame,
-                              maxTravelPerStep(t.game.mBeamWidth)),
-                  kMaxSubSteps)
-            << c.what;
+        EXPECT_EQ(t.game.mPhysics->subStepsFor(frame), kMaxSubSteps) << c.what;
         t.game.update(nullptr, frame);
         EXPECT_NEAR(t.game.mTime, frame, 1e-6f) << c.what;
     }
@@ -309,10 +314,7 @@ TEST(SubSteps, OrdinaryFramesAreOneStep) {
         if (dragged) {
             game.applyDragForce();
         }
-        EXPECT_EQ(subStepsFor(*game.mPhysics, game.mSprings, game.mEngines, dt,
-                              maxTravelPerStep(game.mBeamWidth)),
-                  1)
-            << "running frame " << running;
+        EXPECT_EQ(game.mPhysics->subStepsFor(dt), 1) << "running frame " << running;
         if (dragged) {
             dragged->mForce = force;
             dragged->mTorque = torque;

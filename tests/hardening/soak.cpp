@@ -113,7 +113,7 @@ private:
 void check(const Fulcrix& game) {
     const PhysicsSystem& world = *game.mPhysics;
     if (world.bodies().size() != game.mBeams.size() ||
-        world.staticPolygons().size() != game.mGround.size() ||
+        world.ground().pieces() != game.level().ground ||
         world.motors().size() != game.mSprings.size() + game.mEngines.size()) {
         fail("the world's lists do not match the game's");
     }

@@ -1,6 +1,8 @@
 // Springs and engines: the forces and torques they add, their checks, their removal.
+#include "kernel/Assert.h"
 #include "kernel/MessageBox.h"
 #include "physics/Body.h"
+#include "physics/Check.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/Spinner.h"
 #include "physics/Spring.h"
@@ -75,6 +77,7 @@ TEST(Spring, CoincidentAnchorsGiveNoForce) {
 
 // The report of a failed check names the real source line of that check.
 TEST(Spring, MissingBodyIsReportedAndPullsNothing) {
+    Physics::setCheckHandler(&reportCheck); // as the game does
     std::vector<std::string> reports;
     setMessageBoxHandler([&](const std::string&, const std::string& text, MessageBoxButtons) {
         reports.push_back(text);
@@ -91,6 +94,7 @@ TEST(Spring, MissingBodyIsReportedAndPullsNothing) {
     spring.mBodyB = nullptr;
     spring.apply();
     setMessageBoxHandler(nullptr);
+    Physics::setCheckHandler(nullptr);
 
     EXPECT_EQ(b.mForce, Vec2(0, 0));
     EXPECT_EQ(a.mForce, Vec2(0, 0));

@@ -4,9 +4,9 @@
 #include "support/GroundJudge.h"
 #include "support/Scenes.h"
 
-#include "game/Level.h"
 #include "physics/PolygonQueries.h"
 #include "physics/SolidGround.h"
+#include "support/DesignedLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -27,20 +27,9 @@ enum Piece { kFloor, kRamp, kLeftWall, kRightWall, kCeiling };
 
 // The level's pieces and enclosure, described together.
 struct LevelGround {
-    std::vector<Polygon> pieces;
-    std::list<Polygon*> list;
-    SolidGround ground;
-
-    LevelGround() {
-        for (const Level::Quad& quad : Level::kGround) {
-            pieces.push_back(quad.polygon());
-        }
-        for (Polygon& piece : pieces) {
-            list.push_back(&piece);
-        }
-        const SolidGround::Enclosure enclosure{Level::kEnclosure.lower, Level::kEnclosure.upper};
-        ground.update(list, &enclosure);
-    }
+    Physics::Ground level = Level::ground();
+    const std::vector<Polygon>& pieces = level.pieces();
+    const SolidGround& ground = level.solid();
 };
 
 TEST(SolidGround, OpenStretchesOfTheLevelAreWhereItMeetsOpenSpace) {
@@ -134,9 +123,7 @@ TEST(SolidGround, GivesThePlainAnswerWhereverTheNearestPointIsOpen) {
     LevelGround level;
     const Polygon apartA{{0, 0}, {10, 0}, {10, 3}, {0, 3}};
     const Polygon apartB{{12, 0}, {20, 1}, {16, 6}};
-    std::list<Polygon*> apartList{const_cast<Polygon*>(&apartA), const_cast<Polygon*>(&apartB)};
-    SolidGround apart;
-    apart.update(apartList, nullptr);
+    const SolidGround apart({apartA, apartB}, nullptr);
     EXPECT_TRUE(apart.isOpenAllRound(0));
     EXPECT_TRUE(apart.isOpenAllRound(1));
 

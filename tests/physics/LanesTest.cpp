@@ -84,10 +84,7 @@ std::vector<Vec2> probePoints(const Polygon& polygon, std::uint32_t seed) {
 void checkCrossingTests() {
     Scene level;
     level.addGround();
-    std::vector<Polygon> polygons;
-    for (const Polygon* piece : level.world.staticPolygons()) {
-        polygons.push_back(*piece);
-    }
+    std::vector<Polygon> polygons = level.world.ground().pieces();
     polygons.push_back(Polygon{{0, 0}, {2, 0}, {1, 2}});
     polygons.push_back(Polygon{{-1, -1}, {-1, 1}, {0, 1.5f}, {1, 1}, {1, -1}, {0, -0.25f}});
 

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -89,7 +92,7 @@ TEST(Step, ZeroTimePushesOutOfTheGroundButMovesNothingElse) {
     engine.mMaxSpeed = 3.1415927f;
     engine.mEnabled = true;
     PhysicsSystem world;
-    world.addStaticPolygon(const_cast<Polygon*>(&kFloor));
+    world.setGround(Physics::Ground({kFloor}, std::nullopt));
     world.addBody(&sunk.body);
     world.addBody(&free.body);
     world.addMotor(&engine);
@@ -107,9 +110,8 @@ TEST(Step, DeepContactEndsTheStepForEveryBody) {
     Box before(Vec2(-10, 20));
     Box deep(Vec2(0, 4.5f)); // lowest edge 1.5 deep
     Box after(Vec2(10, 20));
-    Polygon floor = kFloor;
     PhysicsSystem world;
-    world.addStaticPolygon(&floor);
+    world.setGround(Physics::Ground({kFloor}, std::nullopt));
     world.addBody(&before.body);
     world.addBody(&deep.body);
     world.addBody(&after.body);
@@ -139,9 +141,8 @@ TEST(Step, FixedBodyIsLeftAloneButStillPushedOut) {
     engine.mDriveTorque = -1.0f;
     engine.mMaxSpeed = 1.0f;
     engine.mEnabled = true;
-    Polygon floor = kFloor;
     PhysicsSystem world;
-    world.addStaticPolygon(&floor);
+    world.setGround(Physics::Ground({kFloor}, std::nullopt));
     world.addBody(&fixed.body);
     world.addMotor(&engine);
     for (int i = 0; i < 5; ++i) {
@@ -187,9 +188,8 @@ TEST(Step, DegenerateBodiesNeverSpreadNaN) {
         engine.mDriveTorque = -50.0f;
         engine.mMaxSpeed = 3.1415927f;
         engine.mEnabled = true;
-        Polygon floor = kFloor;
         PhysicsSystem world;
-        world.addStaticPolygon(&floor);
+        world.setGround(Physics::Ground({kFloor}, std::nullopt));
         world.addBody(&broken);
         world.addBody(&hollow);
         world.addBody(&healthy.body);
@@ -211,6 +211,92 @@ TEST(Step, DegenerateBodiesNeverSpreadNaN) {
     }
 }
 
+// A frame is one step unless some body could move further than the limit in it; then equal
+// sub-steps, the frame's own force given again before every one after the first. The world ends
+// the frame as the same steps taken one by one leave it.
+TEST(Step, AFrameTakesTheStepsItsFastestBodyNeeds) {
+    struct Case {
+        const char* what;
+        float speed; // world units per second, to the right
+        float frame; // seconds
+        bool several;
+    };
+    const Case cases[] = {
+        {"at rest", 0.0f, 1.0f / 60.0f, false},
+        {"no time", 1000.0f, 0.0f, false},
+        {"fast", 600.0f, 1.0f / 60.0f, true},
+    };
+    for (const Case& c : cases) {
+        Box framed(Vec2(0, 20));
+        Box stepped(Vec2(0, 20));
+        PhysicsSystem byFrame;
+        PhysicsSystem byStep;
+        for (auto [box, world] : {std::pair{&framed, &byFrame}, std::pair{&stepped, &byStep}}) {
+            box->body.mCurrent.momentum = Vec2(c.speed, 0);
+            world->setThinnestBody(2.0f);
+            world->addBody(&box->body);
+        }
+        const int expected = byFrame.subStepsFor(c.frame);
+        int pulls = 0;
+        const int steps = byFrame.stepFrame(c.frame, [&] {
+            ++pulls;
+            framed.body.addForce(Vec2(0, 1));
+        });
+        EXPECT_EQ(steps, expected) << c.what;
+        EXPECT_EQ(steps > 1, c.several) << c.what;
+        EXPECT_EQ(pulls, steps - 1) << c.what;
+        for (int i = 0; i < steps; ++i) {
+            if (i > 0) {
+                stepped.body.addForce(Vec2(0, 1));
+            }
+            byStep.step(c.frame / float(steps));
+        }
+        EXPECT_EQ(framed.body.mCurrent.position, stepped.body.mCurrent.position) << c.what;
+        EXPECT_EQ(framed.body.mCurrent.momentum, stepped.body.mCurrent.momentum) << c.what;
+    }
+}
+
+// A spring whose other end is a body outside the world holds its body as a fixed body in the
+// world would: the end that does not move, whatever the body's place was in an earlier frame.
+TEST(Step, ASpringToABodyOutsideTheWorldHoldsLikeAFixedOne) {
+    Box inside(Vec2(0, 20));
+    Box outside(Vec2(3, 20));
+    Box twin(Vec2(0, 20));
+    Box fixed(Vec2(3, 20));
+    fixed.body.mFixed = true;
+    Physics::Spring toOutside;
+    Physics::Spring toFixed;
+    for (auto [spring, a, b] :
+         {std::tuple{&toOutside, &inside, &outside}, std::tuple{&toFixed, &twin, &fixed}}) {
+        spring->mBodyA = &a->body;
+        spring->mBodyB = &b->body;
+        spring->mStiffness = 900.0f;
+        spring->mDamping = 4.0f;
+        spring->mRestLength = 2.0f;
+    }
+    PhysicsSystem loose;
+    loose.addBody(&inside.body);
+    loose.addMotor(&toOutside);
+    PhysicsSystem held;
+    held.addBody(&twin.body);
+    held.addBody(&fixed.body);
+    held.addMotor(&toFixed);
+    for (std::size_t place : {0, 1}) {
+        outside.body.mMovingPlace = place; // as a world of its own might have left it
+        const auto a = loose.travelBounds(1.0f / 60.0f);
+        const auto b = held.travelBounds(1.0f / 60.0f);
+        ASSERT_EQ(a.size(), 1u);
+        ASSERT_EQ(b.size(), 1u);
+        const Physics::TravelBound::Parts& pa = a[0].bound.parts();
+        const Physics::TravelBound::Parts& pb = b[0].bound.parts();
+        EXPECT_EQ(pa.freeSpeed, pb.freeSpeed) << place;
+        EXPECT_EQ(pa.contactSpeed, pb.contactSpeed) << place;
+        EXPECT_EQ(pa.springRate, pb.springRate) << place;
+        EXPECT_EQ(pa.dampingRate, pb.dampingRate) << place;
+        EXPECT_GT(pa.springRate, 0.0f) << place;
+    }
+}
+
 TEST(World, ListsKeepInsertionOrderAndRemoveEveryEntry) {
     Body a, b;
     PhysicsSystem world;
@@ -224,12 +310,13 @@ TEST(World, ListsKeepInsertionOrderAndRemoveEveryEntry) {
     world.removeBody(&stranger);
     EXPECT_EQ(world.bodies(), (std::list<Body*>{&b}));
 
-    Polygon p, q;
-    world.addStaticPolygon(&p);
-    world.addStaticPolygon(&q);
-    world.addStaticPolygon(&p);
-    world.removeStaticPolygon(&p);
-    EXPECT_EQ(world.staticPolygons(), (std::list<Polygon*>{&q}));
+    // The ground is replaced whole.
+    const Polygon p{{0, 0}, {1, 0}, {0, 1}};
+    const Polygon q{{5, 5}, {6, 5}, {5, 6}};
+    world.setGround(Physics::Ground({p, q}, std::nullopt));
+    world.setGround(Physics::Ground({q}, std::nullopt));
+    ASSERT_EQ(world.ground().size(), 1u);
+    EXPECT_EQ(world.ground().piece(0), q);
 
     Spinner m, n;
     world.addMotor(&m);

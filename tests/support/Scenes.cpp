@@ -1,7 +1,7 @@
 #include "support/Scenes.h"
 
-#include "game/Level.h"
 #include "physics/ThreadTuning.h"
+#include "support/DesignedLevel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,16 +60,15 @@ bool isClearOfGround(const Polygon& outline) {
 } // namespace
 
 void Scene::addGround() {
-    for (const Level::Quad& piece : Level::kGround) {
-        mPolygons.push_back(std::make_unique<Polygon>(piece.polygon()));
-        world.addStaticPolygon(mPolygons.back().get());
-    }
-    world.setEnclosure(Level::kEnclosure.lower, Level::kEnclosure.upper);
+    const Physics::Ground level = Level::ground();
+    mPieces.insert(mPieces.end(), level.pieces().begin(), level.pieces().end());
+    mEnclosure = level.enclosure();
+    world.setGround(Physics::Ground(mPieces, mEnclosure));
 }
 
 void Scene::addStaticPiece(const Polygon& outline) {
-    mPolygons.push_back(std::make_unique<Polygon>(outline));
-    world.addStaticPolygon(mPolygons.back().get());
+    mPieces.push_back(outline);
+    world.setGround(Physics::Ground(mPieces, mEnclosure));
 }
 
 Physics::Body* Scene::addBeam(const Vec2& start, const Vec2& end) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,9 +34,10 @@ public:
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    // The level's five ground pieces, in the game's order, and its enclosure.
+    // The level's five ground pieces, in the game's order, and its enclosure, after the pieces the
+    // ground has already.
     void addGround();
-    // A static polygon of the scene's own, counter-clockwise in world units.
+    // A ground piece of the scene's own, counter-clockwise in world units, after the others.
     void addStaticPiece(const Polygon& outline);
     // A beam from start to end, as the game draws one: a clockwise rectangle kBeamWidth wide
     // around the segment, mass = length, placed by setShape.
@@ -55,6 +57,8 @@ public:
 
 private:
     std::vector<std::unique_ptr<Polygon>> mPolygons;
+    std::vector<Polygon> mPieces;                 // of the world's ground
+    std::optional<Physics::Enclosure> mEnclosure; // of the world's ground
     std::vector<std::unique_ptr<Physics::Body>> mBodies;
     std::vector<std::unique_ptr<Physics::Motor>> mMotors;
 };

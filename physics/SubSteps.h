@@ -37,35 +37,34 @@
 //   within it, the bound is the world-frame energy bound alone, whatever the impulses. For a lone
 //   beam that is at most sqrt(2) times the bound of its speed and spin: the margin for impulses.
 //
-// The caller passes the world as it stands before the frame's first step, with the forces
-// gathered between frames (the drag force) already in the accumulators; springs and engines are
-// those of the world's force elements. Reads only; main thread (it keeps its scratch from frame
-// to frame).
+// The world works its bound out at the start of every frame (PhysicsSystem::stepFrame), from the
+// world as it stands before the frame's first step, with the forces gathered between frames (a
+// pull on a body) already in the accumulators; the springs and engines are the world's force
+// elements. It reads the world only, from the calling thread; its scratch is kept from frame to
+// frame, so that a frame allocates nothing.
 #pragma once
 
 #include "physics/Vec2.h"
 
-#include <list>
+#include <memory>
 #include <vector>
 
 class PhysicsSystem;
-class Spinner;
+
 namespace Physics {
+
 class Body;
-class Spring;
-} // namespace Physics
+struct SubStepScratch;
 
 // At most this many sub-steps per frame: a body moving faster than the limit allows even then
 // (kilometres per second, after a spring has blown up) is not worth a longer frame.
 constexpr int kMaxSubSteps = 256;
 
-// No vertex may move further than this in one step, world units: half the thinner of a beam's
-// width and the level's thinnest ground piece. Then the contact pass sees every vertex that
-// enters a ground piece, or a ground corner that enters a beam, before it is half way through,
-// and pushes it back out on the side it came from.
-float maxTravelPerStep(float beamWidth);
-// The same for a level whose thinnest ground piece is thinnestPiece world units wide.
-float maxTravelPerStep(float beamWidth, float thinnestPiece);
+// No vertex may move further than this in one step, world units: half the thinner of the thinnest
+// body (a beam's width) and the ground's thinnest piece. Then the contact pass sees every vertex
+// that enters a ground piece, or a ground corner that enters a body, before it is half way
+// through, and pushes it back out on the side it came from.
+float maxTravelPerStep(float thinnestBody, float thinnestPiece);
 
 // The bound of how far one body's vertices move in a sub-step of one frame.
 class TravelBound {
@@ -97,18 +96,27 @@ private:
 };
 
 struct BodyTravel {
-    const Physics::Body* body;
+    const Body* body;
     TravelBound bound;
 };
 
-// The bound of every moving body of the world (simulated and not fixed), in the world's order,
-// for a frame of frameTime seconds.
-std::vector<BodyTravel> travelBounds(const PhysicsSystem& world,
-                                     const std::list<Physics::Spring*>& springs,
-                                     const std::list<Spinner*>& engines, float frameTime);
+// The bound of a world's moving bodies (simulated and not fixed), with its scratch.
+class SubSteps {
+public:
+    SubSteps();
+    ~SubSteps();
+    SubSteps(const SubSteps&) = delete;
+    SubSteps& operator=(const SubSteps&) = delete;
 
-// The smallest number of equal sub-steps of frameTime, 1 to kMaxSubSteps, in which no moving
-// body of the world moves further than maxTravel (world units) per sub-step: the largest of their
-// bounds' counts. 1 for an empty world.
-int subStepsFor(const PhysicsSystem& world, const std::list<Physics::Spring*>& springs,
-                const std::list<Spinner*>& engines, float frameTime, float maxTravel);
+    // Every moving body's bound for a frame of frameTime seconds, in the world's order.
+    std::vector<BodyTravel> travelBounds(const PhysicsSystem& world, float frameTime);
+    // The smallest number of equal sub-steps of frameTime, 1 to kMaxSubSteps, in which no moving
+    // body moves further than maxTravel (world units) per sub-step: the largest of their bounds'
+    // counts. 1 for a world with no moving body, and for a frame of no time.
+    int stepsFor(const PhysicsSystem& world, float frameTime, float maxTravel);
+
+private:
+    std::unique_ptr<SubStepScratch> mScratch;
+};
+
+} // namespace Physics
