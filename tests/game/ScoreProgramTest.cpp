@@ -117,6 +117,30 @@ TEST(ScoreProgram, HelpAndWrongOptions) {
     expectOnly(dir, {});
 }
 
+// A link's fragment decoded as a browser decodes it, by python3's own base64 and zlib: "#1." and
+// url-safe base64 without padding of a raw deflate stream, with nothing after the stream's end.
+// What the stream holds, or the reason it is not such a fragment.
+std::string decodedElsewhere(const std::string& fragment) {
+    const std::string script =
+        "import base64, re, sys, zlib\n"
+        "f = sys.argv[1]\n"
+        "m = re.fullmatch(r\"#1\\.([A-Za-z0-9_-]+)\", f)\n"
+        "if not m: sys.exit(\"not #1. and url-safe base64 without padding\")\n"
+        "body = m.group(1)\n"
+        "d = zlib.decompressobj(-15)\n"
+        "text = d.decompress(base64.urlsafe_b64decode(body + \"=\" * (-len(body) % 4)))\n"
+        "if not d.eof or d.unused_data: sys.exit(\"not one whole raw deflate stream\")\n"
+        "sys.stdout.write(text.decode())\n";
+    const std::string command = "python3 -c '" + script + "' '" + fragment + "' 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string out;
+    char buffer[256];
+    while (pipe && fgets(buffer, sizeof buffer, pipe.get())) {
+        out += buffer;
+    }
+    return out;
+}
+
 // --digest, --link and --score of a link: the link's machine scores as the file does, to the
 // same digest; a damaged, cut or foreign link is one line and status 2.
 TEST(ScoreProgram, DigestsAndLinks) {
@@ -133,6 +157,15 @@ TEST(ScoreProgram, DigestsAndLinks) {
     ASSERT_EQ(link.out.rfind("#1.", 0), 0u) << link.out;
     ASSERT_EQ(std::count(link.out.begin(), link.out.end(), '\n'), 1);
     const std::string fragment = link.out.substr(0, link.out.size() - 1);
+    // The file's machine, as the game writes it: with its comment lines.
+    std::string decoded = decodedElsewhere(fragment), uncommented;
+    for (std::size_t at = 0, end; at < decoded.size(); at = end + 1) {
+        end = std::min(decoded.find('\n', at), decoded.size() - 1);
+        if (decoded[at] != '#') {
+            uncommented += decoded.substr(at, end + 1 - at);
+        }
+    }
+    EXPECT_EQ(uncommented, kFallingIntoGoal) << decoded;
     for (const std::string& source :
          {"'" + fragment + "'", "'http://127.0.0.1:8080/index.html" + fragment + "'"}) {
         EXPECT_EQ(fulcrix(dir, "--score " + source + " --digest").out, file.out) << source;
