@@ -320,6 +320,41 @@ TEST(LevelGameTest, DamagedProgressIsRefusedWithALogLineAndTheDefaults) {
     }
 }
 
+// fulcrix --level LEVELFILE in the window: the game plays that level alone, and keeps neither
+// progress nor machine file however it is played (a start, R, a best score, a switch).
+TEST(LevelGameTest, AnOwnLevelKeepsNoFiles) {
+    TempDir dir;
+    LevelMap own;
+    MachineError error;
+    ASSERT_TRUE(readLevelFile(kLevels + "/02-mind-the-gap.txt", own, error)) << error.what;
+    GameSession t;
+    t.game.mLevelsFolder = kLevels;
+    t.game.mProgressFile = dir.file("progress.txt");
+    t.game.mMachineFile = dir.file("machine.txt");
+    t.game.cleanup(nullptr);
+    t.game.playOwnLevel(own);
+    t.game.loadPlayerFiles(); // what init does
+    t.game.createLevel();
+    ASSERT_EQ(t.game.mLevels.size(), 1u);
+    EXPECT_EQ(t.game.level().name, "Mind the gap");
+
+    t.makeBeam();
+    t.key(Key::kSpace);
+    t.game.update(nullptr, 1.0f / 60);
+    t.key(Key::kSpace);
+    t.key(Key::kR);
+    t.key(Key::kPageDown);
+    t.key(Key::kReturn);
+    const LevelMap& level = t.game.level();
+    const Vec2 a = level.goalZone[0], c = level.goalZone[2];
+    t.game.createBeam(Vec2(a.x + 2, (a.y + c.y) / 2), Vec2(a.x + 8, (a.y + c.y) / 2));
+    t.key(Key::kSpace);
+    t.game.update(nullptr, 1.0f / 60);
+    ASSERT_TRUE(t.game.mFinished);
+    EXPECT_TRUE(t.game.mNewBest);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
 // A machine kept in level 4 names its level in its file, and R rebuilds it there from level 1.
 TEST(LevelGameTest, KeptMachineNamesItsLevelAndRebuildsThere) {
     TempDir dir;

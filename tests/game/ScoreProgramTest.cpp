@@ -190,4 +190,55 @@ TEST(ScoreProgram, DigestsAndLinks) {
     expectOnly(dir, {"machine.txt"});
 }
 
+// --level LEVELFILE --score SOURCE runs the machine in that level, whatever level the machine
+// names: a solution scores there as --score alone scores it in its own level, and a goal moved
+// elsewhere is not reached. A bad level file is one line and status 2. No progress.txt, no
+// machine.txt, no log.txt is written.
+TEST(ScoreProgram, LevelFilesOfOnesOwn) {
+    TempDir dir;
+    const std::string levels = std::string(FULCRIX_SOURCE_DIR) + "/levels/";
+    writeFile(dir.file("gap.txt"), readFile(levels + "02-mind-the-gap.txt"));
+    writeFile(dir.file("gap-solution.txt"), readFile(levels + "solutions/02-mind-the-gap.txt"));
+    writeFile(dir.file("falling.txt"), kFallingIntoGoal);
+    const std::string ramp = readFile(levels + "01-up-the-ramp.txt");
+    writeFile(dir.file("ramp.txt"), ramp);
+    std::string moved = ramp;
+    const std::string goal = "goal 40 3 58 3 58 30 40 30\n";
+    moved.replace(moved.find(goal), goal.size(), "goal 20 3 38 3 38 30 20 30\n");
+    writeFile(dir.file("moved.txt"), moved);
+    std::string clockwise = ramp;
+    const std::string floor = "ground 2 0 58 0 58 5 2 5\n";
+    clockwise.replace(clockwise.find(floor), floor.size(), "ground 2 0 2 5 58 5 58 0\n");
+    writeFile(dir.file("clockwise.txt"), clockwise);
+
+    const ProgramRun solution = fulcrix(dir, "--score gap-solution.txt");
+    ASSERT_EQ(solution.out.rfind("Score: ", 0), 0u) << solution.out << solution.err;
+    const struct {
+        const char* arguments;
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {"--level gap.txt --score gap-solution.txt", 0, solution.out, ""},
+        {"--level ramp.txt --score falling.txt", 0, "Score: 125.641\nTime: 1.25\n", ""},
+        {"--level moved.txt --score falling.txt", 1, "Goal not reached in 120 s\n", ""},
+        {"--level clockwise.txt --score falling.txt", 2, "",
+         "fulcrix: clockwise.txt:7: ground: the corners run clockwise: they must run "
+         "counter-clockwise\n"},
+        {"--level none.txt --score falling.txt", 2, "",
+         "fulcrix: none.txt: cannot be opened: No such file or directory\n"},
+        {"--level ramp.txt falling.txt", 2, "",
+         "fulcrix: --level takes one LEVELFILE, then --score SOURCE or nothing; see fulcrix "
+         "--help\n"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = fulcrix(dir, c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments;
+        EXPECT_EQ(run.out, c.out) << c.arguments;
+        EXPECT_EQ(run.err, c.err) << c.arguments;
+    }
+    expectOnly(dir, {"clockwise.txt", "falling.txt", "gap-solution.txt", "gap.txt", "moved.txt",
+                     "ramp.txt"});
+}
+
 } // namespace
