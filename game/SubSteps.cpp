@@ -5,6 +5,7 @@
 #include "physics/PhysicsSystem.h"
 #include "physics/Spinner.h"
 #include "physics/Spring.h"
+#include "physics/Transform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -305,9 +306,12 @@ void forEachBound(const PhysicsSystem& world, const std::list<Physics::Spring*>&
         Moving& m = moving.back();
         m.body = body;
         const Physics::BodyState& s = body->mCurrent;
-        m.placement.position = s.position;
-        m.placement.c = std::cos(s.angle);
-        m.placement.s = std::sin(s.angle);
+        // The body's own transform: the double cosine and sine rounded to float, as every
+        // contact and force computation turns this body's points.
+        const Physics::Transform transform(s.position, s.angle);
+        m.placement.position = transform.position;
+        m.placement.c = transform.c;
+        m.placement.s = transform.s;
         m.mass = body->mMass;
         m.inverseMass = body->mInverseMass;
         m.inverseInertia = body->mInverseInertia;
