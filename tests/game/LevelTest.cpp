@@ -11,6 +11,8 @@
 #include "game/Progress.h"
 #include "game/Score.h"
 #include "kernel/Logger.h"
+#include "physics/PolygonQueries.h"
+#include "physics/Transform.h"
 #include "render/HudText.h"
 #include "support/TestProcess.h"
 
@@ -19,6 +21,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -71,7 +74,9 @@ TEST(LevelFileTest, FirstLevelIsTheDesignedLevel) {
 }
 
 // Every level of the folder loads, in the order of its number, and the machine kept for it in
-// levels/solutions reaches its goal in the program's own --score run, in the level it names.
+// levels/solutions reaches its goal in the program's own --score run, in the level it names. The
+// machine is one a player can build there: every beam lies inside the build zone at rest, and the
+// file is exactly what the game's own tools make of the recipe beside it.
 TEST(LevelFileTest, EveryLevelLoadsAndItsSolutionReachesTheGoal) {
     const std::vector<LevelMap> levels = loadLevelFolder(kLevels);
     ASSERT_GE(levels.size(), 9u);
@@ -95,6 +100,22 @@ TEST(LevelFileTest, EveryLevelLoadsAndItsSolutionReachesTheGoal) {
         MachineError error;
         ASSERT_TRUE(readMachineFile(solution, machine, error)) << error.what;
         EXPECT_EQ(machine.level, level.number);
+        for (const MachineBeam& beam : machine.beams) {
+            EXPECT_EQ(beam.state.momentum, Vec2());
+            EXPECT_EQ(beam.state.angularMomentum, 0.0f);
+            const Physics::Transform placed(beam.state.position, beam.state.angle);
+            for (const Vec2& corner : beam.outline) {
+                const Vec2 p = placed.toWorld(corner);
+                EXPECT_TRUE(Physics::Queries::pointInPolygon(level.buildZone, p))
+                    << "a corner at (" << p.x << ", " << p.y << ") outside the build zone";
+            }
+        }
+        const std::string recipe = solution.substr(0, solution.size() - 4) + ".recipe";
+        TempDir built;
+        const std::string build = std::string(FULCRIX_BUILD_MACHINE) + " " + kLevels + " " +
+                                  recipe + " " + built.file("machine.txt") + " >/dev/null";
+        EXPECT_EQ(std::system(build.c_str()), 0) << build;
+        EXPECT_EQ(readFile(built.file("machine.txt")), readFile(solution));
         const ScoreRun run = runMachine(machine, level);
         EXPECT_TRUE(run.reached);
 
