@@ -62,7 +62,7 @@ target_compile_options(physics PUBLIC ${FULCRIX_STRICT_FP})
 target_link_libraries(physics PUBLIC kernel_base)
 
 file(GLOB game_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/game/*.cpp")
-add_library(game STATIC ${game_sources} game/link/NodeCompression.cpp)
+add_library(game STATIC ${game_sources} game/link/NodeCompression.cpp game/web/PageQueries.cpp)
 target_link_libraries(game PUBLIC physics kernel render)
 # The page's files lie at the root of its file system, the levels among them.
 target_compile_definitions(game PRIVATE FULCRIX_PROGRAM_TO_DATA=".")
@@ -101,10 +101,11 @@ set_target_properties(fulcrix PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${FULCRIX_SIT
 # The legacy GL emulation provides OpenGL 1.x's immediate mode.
 target_link_options(fulcrix PRIVATE ${web_common_link} -sLEGACY_GL_EMULATION=1 -sENVIRONMENT=web
                     -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,ccall
-                    -sEXPORTED_FUNCTIONS=_main,_fulcrixPushKey ${preload})
+                    -sEXPORTED_FUNCTIONS=_main,_fulcrixPushKey,_fulcrixPushKeyEvent,_fulcrixRunState
+                    ${preload})
 # The page itself, copied again whenever it changes.
 set(page_files)
-foreach(name index.html fulcrix-page.js)
+foreach(name index.html fulcrix-page.js fulcrix-controls.js manifest.webmanifest)
     add_custom_command(OUTPUT "${FULCRIX_SITE_DIR}/${name}"
         COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/web/${name}" "${FULCRIX_SITE_DIR}/${name}"
         DEPENDS "${PROJECT_SOURCE_DIR}/web/${name}"
@@ -112,6 +113,8 @@ foreach(name index.html fulcrix-page.js)
     list(APPEND page_files "${FULCRIX_SITE_DIR}/${name}")
 endforeach()
 add_custom_target(site_page ALL DEPENDS ${page_files})
+# The icons and the service worker that keeps the site offline.
+include("${PROJECT_SOURCE_DIR}/web/Site.cmake")
 
 # The program for node: the same entry point, its options only. It never draws: the OpenGL and
 # SDL calls it links but never makes are left to emscripten's stubs, which would abort if called.

@@ -20,6 +20,13 @@ void Fulcrix::initPresentation(SDLKernel* kernel) {
     mGroundTexture = textures.ground;
 }
 
+void Fulcrix::resized(SDLKernel* kernel) {
+    // The world square stretches over the new size, and the pointer maps into it.
+    sScreenWidth = static_cast<std::uint32_t>(kernel->getScreenWidth());
+    sScreenHeight = static_cast<std::uint32_t>(kernel->getScreenHeight());
+    fitViewToWindow(sScreenWidth, sScreenHeight);
+}
+
 void Fulcrix::deleteFont() {
     ::deleteFont(mFont);
 }

@@ -52,6 +52,7 @@ public:
     void mouseMotion(SDLKernel* kernel, unsigned x, unsigned y, int xrel, int yrel) override;
     void mouseButtonDown(SDLKernel* kernel, unsigned button, unsigned x, unsigned y) override;
     void mouseButtonUp(SDLKernel* kernel, unsigned button, unsigned x, unsigned y) override;
+    void resized(SDLKernel* kernel) override; // render/: the pointer's mapping and the view
     // After an update: true while running, while a beam is drawn or dragged or a spring drawn,
     // and when the update moved a beam (a paused step that pushed one out of the ground, the goal
     // test that ended a run). Paused and idle, false: the screen keeps its picture.

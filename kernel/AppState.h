@@ -30,6 +30,10 @@ public:
     virtual void mouseButtonDown(SDLKernel*, unsigned /*button*/, unsigned /*x*/, unsigned /*y*/) {}
     virtual void mouseButtonUp(SDLKernel*, unsigned /*button*/, unsigned /*x*/, unsigned /*y*/) {}
 
+    // The window has a new size, the kernel's getScreenWidth and getScreenHeight: only the
+    // browser's canvas is ever resized (by its page); the desktop's window keeps its size.
+    virtual void resized(SDLKernel*) {}
+
     // Asked after each frame's update: whether what render would draw may differ from the frame
     // drawn last, apart from the frame's events (which always draw). A state that answers false
     // is not rendered in that frame and the screen keeps its picture. The default draws every

@@ -153,6 +153,13 @@ void SDLKernel::frame() {
         case SDL_MOUSEBUTTONUP:
             mState->mouseButtonUp(this, event.button.button, event.button.x, event.button.y);
             break;
+        case SDL_VIDEORESIZE:
+            // Sent only in the browser, whose page has already resized the canvas: the desktop's
+            // window is opened without SDL_RESIZABLE, so its size never changes.
+            mScreenWidth = event.resize.w;
+            mScreenHeight = event.resize.h;
+            mState->resized(this);
+            break;
         case SDL_QUIT:
             mQuit = true;
             break;

@@ -82,6 +82,10 @@ void emitTexturedQuad(const std::array<Vec2, 4>& corners) {
 
 } // namespace
 
+void fitViewToWindow(unsigned width, unsigned height) {
+    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+}
+
 void setUpPresentation(unsigned width, unsigned height, SceneTextures& textures,
                        FTGLTextureFont*& mFont) {
     // Window and pointer: the game draws its own arrow.
@@ -94,7 +98,7 @@ void setUpPresentation(unsigned width, unsigned height, SceneTextures& textures,
     // The view: the world square over the whole window, on the model-view matrix.
     glClearColor(kSky.r, kSky.g, kSky.b, kSky.a);
     glLoadIdentity();
-    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    fitViewToWindow(width, height);
     glOrtho(0.0, kWorldSize, 0.0, kWorldSize, 0.0, kViewDepth);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

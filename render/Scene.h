@@ -47,6 +47,10 @@ struct Scene {
     SceneTextures mTextures;
 };
 
+// The view of the world square over the whole window of width by height pixels; again whenever
+// the window has a new size.
+void fitViewToWindow(unsigned width, unsigned height);
+
 // Once, with the window open: caption, hidden pointer, image libraries, the view of the world
 // square over a window of width by height pixels, blending, the textures and the font (its checks
 // are ASSERTs). font must be null; it is the caller's to release with deleteFont.

@@ -1,5 +1,7 @@
-// The page around the game: its window size as config.cfg, the kept machine in IndexedDB, the
-// machine in the address's fragment, the game's boxes as dialogs, and the notice line.
+// The page around the game: its window size as config.cfg and the drawing buffer that follows the
+// canvas's size, the kept machine in IndexedDB, the machine in the address's fragment, the game's
+// boxes as dialogs, the notice line, and the service worker that keeps the site for offline play.
+// The toolbar and the touch screen are web/fulcrix-controls.js.
 'use strict';
 
 // The machine link's format: "#" + version + "." + base64url(deflate-raw(machine file)).
@@ -127,6 +129,26 @@ function keepFiles() {
   }
 }
 
+// The canvas's drawing buffer follows its box (a resized window, a turned phone, the toolbar shown
+// or hidden): emscripten's SDL resizes it and sends the game SDL_VIDEORESIZE.
+function fitCanvas() {
+  const canvas = Module.canvas;
+  const width = canvas.clientWidth;
+  const height = canvas.clientHeight;
+  if (width > 0 && height > 0 && (width !== canvas.width || height !== canvas.height)) {
+    Module.setCanvasSize(width, height);
+  }
+}
+
+// The site's files, kept by the service worker: the game opens offline after one visit. Its
+// address is relative, so it keeps the folder the page is served from.
+if ('serviceWorker' in navigator) {
+  window.addEventListener('load', () => {
+    navigator.serviceWorker.register('service-worker.js')
+        .catch((e) => console.warn('No offline play: ' + e));
+  });
+}
+
 let linkMachine = null; // the text of the machine that the address carries
 var Module = {
   canvas: document.getElementById('canvas'),
@@ -162,6 +184,7 @@ var Module = {
   postRun: [() => {
     setInterval(keepFiles, kKeepCheckMillis);
     document.addEventListener('visibilitychange', keepFiles);
+    new ResizeObserver(fitCanvas).observe(Module.canvas);
   }],
   onRuntimeInitialized: () => {
     // A machine from the link is rebuilt as R would rebuild it, once the game has started.

@@ -3,7 +3,7 @@
 //
 // The page (web/fulcrix-page.js) defines Module.fulcrixEnded(), which tells the player that the
 // game has ended; it opens a machine link by pressing R for the player (fulcrixPushKey), so the
-// machine is rebuilt exactly as the key rebuilds it.
+// machine is rebuilt exactly as the key rebuilds it; its toolbar sends the keys the same way.
 #include "kernel/platform/Platform.h"
 
 #include <SDL.h>
@@ -79,14 +79,20 @@ int keySymbol(int eventSymbol) {
     return eventSymbol;
 }
 
+// Queues a press (down 1) or a release (down 0) of the key, an SDL key symbol, for the next
+// frame's events: the page's toolbar holds Ctrl around Z this way.
+extern "C" EMSCRIPTEN_KEEPALIVE void fulcrixPushKeyEvent(int key, int down) {
+    const Uint32 type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    SDL_Event event{};
+    event.type = type;
+    event.key.type = type;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = static_cast<SDLKey>(key);
+    SDL_PushEvent(&event);
+}
+
 // Queues a press and a release of the key (an SDL key symbol) for the next frame's events.
 extern "C" EMSCRIPTEN_KEEPALIVE void fulcrixPushKey(int key) {
-    for (const Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
-        SDL_Event event{};
-        event.type = type;
-        event.key.type = type;
-        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.sym = key;
-        SDL_PushEvent(&event);
-    }
+    fulcrixPushKeyEvent(key, 1);
+    fulcrixPushKeyEvent(key, 0);
 }

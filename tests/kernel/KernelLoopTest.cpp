@@ -63,6 +63,10 @@ public:
         record(k,
                "up " + std::to_string(button) + " " + std::to_string(x) + " " + std::to_string(y));
     }
+    void resized(SDLKernel* k) override {
+        record(k, "resized " + std::to_string(k->getScreenWidth()) + " " +
+                      std::to_string(k->getScreenHeight()));
+    }
 
 private:
     void record(SDLKernel* k, const std::string& call) {
@@ -145,13 +149,22 @@ SDL_Event motion(Uint16 x, Uint16 y, Sint16 xrel, Sint16 yrel) {
     e.motion.yrel = yrel;
     return e;
 }
+SDL_Event resize(int w, int h) {
+    SDL_Event e{};
+    e.type = SDL_VIDEORESIZE;
+    e.resize.type = SDL_VIDEORESIZE;
+    e.resize.w = w;
+    e.resize.h = h;
+    return e;
+}
 SDL_Event plain(Uint8 type) {
     SDL_Event e{};
     e.type = type;
     return e;
 }
 
-// The events of a frame reach the state in queue order with their arguments; a quit among them
+// The events of a frame reach the state in queue order with their arguments; a new size (which
+// only the browser's page sends) is the kernel's before the state hears of it; a quit among them
 // is not passed on, the events after it still are, and that frame is completed.
 TEST_F(KernelLoop, DispatchesInQueueOrderAndAQuitCompletesItsFrame) {
     Recorder state;
@@ -173,16 +186,17 @@ TEST_F(KernelLoop, DispatchesInQueueOrderAndAQuitCompletesItsFrame) {
         push(plain(SDL_ACTIVEEVENT));
         push(plain(SDL_VIDEOEXPOSE));
         push(plain(SDL_USEREVENT));
+        push(resize(320, 200));
         push(plain(SDL_QUIT));
         push(key(SDL_KEYDOWN, SDLK_RETURN));
         push(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 159, 119));
     };
     runKernel(state);
-    EXPECT_EQ(state.calls,
-              (std::vector<std::string>{"init", "keyDown 97", "keyUp 97", "keyDown 273",
-                                        "keyUp 273", "motion 65535 7 -32768 32767", "down 4 1 2",
-                                        "up 4 1 2", "down 5 3 4", "up 5 3 4", "keyDown 13",
-                                        "down 3 159 119", "update", "render", "cleanup"}));
+    EXPECT_EQ(state.calls, (std::vector<std::string>{
+                               "init", "keyDown 97", "keyUp 97", "keyDown 273", "keyUp 273",
+                               "motion 65535 7 -32768 32767", "down 4 1 2", "up 4 1 2",
+                               "down 5 3 4", "up 5 3 4", "resized 320 200", "keyDown 13",
+                               "down 3 159 119", "update", "render", "cleanup"}));
 }
 
 TEST_F(KernelLoop, QuitFromUpdateEndsAfterThatFrame) {
