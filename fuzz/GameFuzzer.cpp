@@ -1,11 +1,12 @@
 // The game, without a window, driven by an arbitrary sequence of input events and updates.
 //
-// Each input is a window size followed by events: key presses and releases (the game's keys and
-// any other), pointer motion and presses and releases of buttons 1 to 5 at any pixel, inside the
-// window or far outside it, and updates: ordinary frames of 0 to 0.1 s and stalls of up to a
-// minute. After every event the game's invariants must hold:
+// Each input is a window size followed by events: key presses and releases (the game's keys, with
+// Ctrl and Shift for undo and redo, and any other), pointer motion and presses and releases of
+// buttons 1 to 5 at any pixel, inside the window or far outside it, and updates: ordinary frames of
+// 0 to 0.1 s and stalls of up to a minute. After every event the game's invariants must hold:
 // - the weight is exactly the sum of the beams' masses in creation order;
-// - the cost never falls, except to 0 when the world is cleared and to the kept machine's at R;
+// - the cost never falls, except to 0 when the world is cleared (Return, a level switch), to the
+//   kept machine's at R, and to the restored machine's at an undo or a redo;
 // - the world lists exactly the game's beams, ground pieces, springs and engines, each once and
 //   in the game's order;
 // - a drag or a spring in progress refers to a live beam, and so does every spring and engine;
@@ -35,6 +36,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <list>
 #include <map>
 #include <unistd.h>
@@ -53,9 +55,11 @@ constexpr int kFramesToIntegrate = PhysicsSystem::kMaxEarlyEnds + 1;
 // correction may end a few steps first).
 constexpr double kSinkPerFrame = 1.5;
 constexpr int kFramesInTheGround = kFramesToIntegrate + 2;
-// R comes last, so that the seeds written before it keep their meaning.
-constexpr int kKeys[] = {Key::kEscape, Key::kReturn, Key::kSpace, Key::kB,
-                         Key::kG,      Key::kDelete, Key::kR};
+// Each key added to the game comes after those before it, so that the seeds written earlier keep
+// their meaning: R, then the modifiers and keys of undo and redo, L and the level keys.
+constexpr int kKeys[] = {Key::kEscape, Key::kReturn, Key::kSpace,    Key::kB,         Key::kG,
+                         Key::kDelete, Key::kR,      Key::kLeftCtrl, Key::kLeftShift, Key::kZ,
+                         Key::kY,      Key::kL,      Key::kPageUp,   Key::kPageDown};
 
 bool sTrace = false;
 
@@ -244,6 +248,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::abort();
     }
     std::free(cwd);
+    // L prints the link of the machine last started: nothing to see here.
+    std::cout.setstate(std::ios::failbit);
     setMessageBoxHandler([](const std::string& caption, const std::string& text,
                             MessageBoxButtons) -> MessageBoxResult {
         std::fprintf(stderr, "%s\n%s\n", caption.c_str(), text.c_str());
@@ -270,15 +276,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     while (input.remaining_bytes() > 0) {
         bool cleared = false;
-        const int choice = input.ConsumeIntegralInRange(0, 6);
+        // 7, a release of one of the game's keys, comes after the others for the seeds' sake.
+        const int choice = input.ConsumeIntegralInRange(0, 7);
         switch (choice) {
         case 0: {
             const int key = input.ConsumeBool() ? input.PickValueInArray(kKeys)
                                                 : input.ConsumeIntegral<std::int32_t>();
-            cleared = key == Key::kReturn;
+            const bool undoOrRedo = game.mCtrlDown && (key == Key::kZ || key == Key::kY);
+            const std::size_t level = game.mLevelIndex;
             game.keyDown(nullptr, key);
-            if (key == Key::kR) {
-                watch.cost = game.mCost; // R rebuilds the kept machine, with its own cost
+            cleared = key == Key::kReturn || game.mLevelIndex != level;
+            if (key == Key::kR || undoOrRedo) {
+                // R rebuilds the kept machine, an undo or a redo a machine of the history: each
+                // with its own cost.
+                watch.cost = game.mCost;
             }
             trace(game, "key", key);
             break;
@@ -294,6 +305,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             game.mouseMotion(nullptr, x, y, input.ConsumeIntegral<std::int16_t>(),
                              input.ConsumeIntegral<std::int16_t>());
             trace(game, "motion", x, y);
+            break;
+        }
+        case 7: {
+            const int key = input.PickValueInArray(kKeys);
+            game.keyUp(nullptr, key);
+            trace(game, "keyup", key);
             break;
         }
         case 3:

@@ -11,7 +11,9 @@ import sys
 from pathlib import Path
 
 WIDTH, HEIGHT = 800, 600  # the window the sessions play in
-KEYS = {"escape": 0, "return": 1, "space": 2, "b": 3, "g": 4, "delete": 5, "r": 6}
+KEYS = {"escape": 0, "return": 1, "space": 2, "b": 3, "g": 4, "delete": 5, "r": 6, "ctrl": 7,
+        "shift": 8, "z": 9, "y": 10, "l": 11, "pageup": 12, "pagedown": 13}
+EVENTS = 7  # the highest event number: 7 releases one of KEYS
 LEFT, RIGHT = 1, 3
 R = 114  # the rewind key's SDL symbol
 
@@ -37,25 +39,30 @@ class Session:
         self.pixel(round(HEIGHT - y * HEIGHT / 60), HEIGHT)
 
     def key(self, name):
-        self.integer(0, 0, 6)
+        self.integer(0, 0, EVENTS)
         self.integer(1, 0, 1)
         self.integer(KEYS[name], 0, len(KEYS) - 1)
         return self
 
     def raw_key(self, symbol):  # a key by its SDL symbol, not one of KEYS
-        self.integer(0, 0, 6)
+        self.integer(0, 0, EVENTS)
         self.integer(0, 0, 1)
         self.integer(symbol, -(2**31), 2**31 - 1)
         return self
 
+    def key_up(self, name):
+        self.integer(7, 0, EVENTS)
+        self.integer(KEYS[name], 0, len(KEYS) - 1)
+        return self
+
     def move(self, x, y):
-        self.integer(2, 0, 6)
+        self.integer(2, 0, EVENTS)
         self.place(x, y)
         self.taken += [0, 0, 0, 0]  # relative motion
         return self
 
     def button(self, down, button, x, y):
-        self.integer(3, 0, 6)
+        self.integer(3, 0, EVENTS)
         self.integer(1 if down else 0, 0, 1)
         self.integer(button, 1, 5)
         self.place(x, y)
@@ -68,12 +75,12 @@ class Session:
 
     def frames(self, count, dt=1 / 60):
         for _ in range(count):
-            self.integer(5, 0, 6)
+            self.integer(5, 0, EVENTS)
             self.taken += list(struct.pack(">I", round(dt / 0.1 * 0xFFFFFFFF)))
         return self
 
     def stall(self, seconds):  # a frame after the game was stopped, up to a minute
-        self.integer(6, 0, 6)
+        self.integer(6, 0, EVENTS)
         self.taken += list(struct.pack(">I", round(seconds / 60 * 0xFFFFFFFF)))
         return self
 
@@ -122,6 +129,15 @@ def sessions():
     rewind.drag(LEFT, (3, 28), (8, 28)).key("space").frames(10).key("return").frames(2)
     rewind.raw_key(R).frames(2).key("space").stall(60).raw_key(R).frames(2)
     yield "rewind", rewind
+
+    # Undo and redo: three steps undone, one redone with Ctrl+Shift+Z and one with Ctrl+Y, a run
+    # between, an undo after it, then Z without Ctrl, L and the level keys.
+    undo = Session().drag(LEFT, (4, 10), (14, 10)).drag(LEFT, (5, 16), (13, 17))
+    undo.drag(RIGHT, (9, 10), (9, 16)).move(6, 10).key("b")
+    undo.key("ctrl").key("z").key("z").key("z").key("shift").key("z").key_up("shift").key("y")
+    undo.key_up("ctrl").key("space").frames(30).key("space").key("ctrl").key("z").key_up("ctrl")
+    undo.key("z").key("space").frames(2).key("l").key("pagedown").key("pageup").frames(2)
+    yield "undo", undo
 
 
 def main():

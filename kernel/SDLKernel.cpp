@@ -138,10 +138,10 @@ void SDLKernel::frame() {
         hadEvents = true;
         switch (event.type) {
         case SDL_KEYDOWN:
-            mState->keyDown(this, event.key.keysym.sym);
+            mState->keyDown(this, keySymbol(event.key.keysym.sym));
             break;
         case SDL_KEYUP:
-            mState->keyUp(this, event.key.keysym.sym);
+            mState->keyUp(this, keySymbol(event.key.keysym.sym));
             break;
         case SDL_MOUSEMOTION:
             mState->mouseMotion(this, event.motion.x, event.motion.y, event.motion.xrel,

@@ -40,6 +40,9 @@ public:
     // The window's size in pixels: the configured size (a side of 0 becomes the desktop's).
     int getScreenWidth() const { return mScreenWidth; }
     int getScreenHeight() const { return mScreenHeight; }
+    // Whether the display held the last frame's drawing and swap long enough that the loop did
+    // not sleep out its slot (FramePacing.h).
+    bool lastFrameHeld() const { return mHeldBefore; }
 
 private:
     bool mQuit;

@@ -35,3 +35,7 @@ void runMainLoop(const std::function<void()>& frame, const std::function<bool()>
 bool framesPacedByHost() {
     return false;
 }
+
+int keySymbol(int eventSymbol) {
+    return eventSymbol;
+}

@@ -38,3 +38,8 @@ void runMainLoop(const std::function<void()>& frame, const std::function<bool()>
 // Whether something outside the program paces the frames (the browser's animation frames), so
 // the loop must not sleep out a frame of its own.
 bool framesPacedByHost();
+
+// The SDL 1.2 key symbol of a key event's symbol. The desktop's SDL gives SDL 1.2 symbols; the
+// browser's gives SDL 2 scancodes with bit 10 set for the keys that have no character: those the
+// game takes (Ctrl, Shift, PageUp, PageDown) are turned into their SDL 1.2 symbols.
+int keySymbol(int eventSymbol);

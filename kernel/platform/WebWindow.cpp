@@ -60,6 +60,25 @@ bool framesPacedByHost() {
     return true;
 }
 
+int keySymbol(int eventSymbol) {
+    // Emscripten's SDL: the key's SDL 2 scancode with this bit set; either Ctrl and either Shift
+    // come as the left one.
+    constexpr int kScancodeBit = 1 << 10;
+    static const struct {
+        int scancode;
+        int symbol; // SDL 1.2's, as the game takes it (game/Keys.h)
+    } kKeys[] = {{75, 280 /* PageUp */},
+                 {78, 281 /* PageDown */},
+                 {224, 306 /* left Ctrl */},
+                 {225, 304 /* left Shift */}};
+    for (const auto& key : kKeys) {
+        if (eventSymbol == (kScancodeBit | key.scancode)) {
+            return key.symbol;
+        }
+    }
+    return eventSymbol;
+}
+
 // Queues a press (down 1) or a release (down 0) of the key, an SDL key symbol, for the next
 // frame's events: the page's toolbar holds Ctrl around Z this way.
 extern "C" EMSCRIPTEN_KEEPALIVE void fulcrixPushKeyEvent(int key, int down) {

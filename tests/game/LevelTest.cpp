@@ -9,6 +9,9 @@
 #include "game/MachineFile.h"
 #include "game/Progress.h"
 #include "game/Score.h"
+#include "kernel/Logger.h"
+#include "physics/PolygonQueries.h"
+#include "physics/Transform.h"
 #include "render/HudText.h"
 #include "support/DesignedLevel.h"
 #include "support/TestProcess.h"
@@ -16,11 +19,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -76,7 +83,9 @@ TEST(LevelFileTest, FirstLevelIsTheDesignedLevel) {
 }
 
 // Every level of the folder loads, in the order of its number, and the machine kept for it in
-// levels/solutions reaches its goal in the program's own --score run, in the level it names.
+// levels/solutions reaches its goal in the program's own --score run, in the level it names. The
+// machine is one a player can build there: every beam lies inside the build zone at rest, and the
+// file is exactly what the game's own tools make of the recipe beside it.
 TEST(LevelFileTest, EveryLevelLoadsAndItsSolutionReachesTheGoal) {
     const std::vector<LevelMap> levels = loadLevelFolder(kLevels);
     ASSERT_GE(levels.size(), 9u);
@@ -100,6 +109,22 @@ TEST(LevelFileTest, EveryLevelLoadsAndItsSolutionReachesTheGoal) {
         FileError error;
         ASSERT_TRUE(readMachineFile(solution, machine, error)) << error.what;
         EXPECT_EQ(machine.level, level.number);
+        for (const MachineBeam& beam : machine.beams) {
+            EXPECT_EQ(beam.state.momentum, Vec2());
+            EXPECT_EQ(beam.state.angularMomentum, 0.0f);
+            const Physics::Transform placed(beam.state.position, beam.state.angle);
+            for (const Vec2& corner : beam.outline) {
+                const Vec2 p = placed.toWorld(corner);
+                EXPECT_TRUE(Physics::Queries::pointInPolygon(level.buildZone, p))
+                    << "a corner at (" << p.x << ", " << p.y << ") outside the build zone";
+            }
+        }
+        const std::string recipe = solution.substr(0, solution.size() - 4) + ".recipe";
+        TempDir built;
+        const std::string build = std::string(FULCRIX_BUILD_MACHINE) + " " + kLevels + " " +
+                                  recipe + " " + built.file("machine.txt") + " >/dev/null";
+        EXPECT_EQ(std::system(build.c_str()), 0) << build;
+        EXPECT_EQ(readFile(built.file("machine.txt")), readFile(solution));
         const ScoreRun run = runMachine(machine, level);
         EXPECT_TRUE(run.reached);
 
@@ -162,6 +187,16 @@ TEST(LevelFileTest, BadLevelFilesAreRefusedWithTheirLine) {
     for (int i = 0; i < 33; ++i) {
         tooMany += floor;
     }
+    // A good level padded with comment lines to the limit, and one byte past it.
+    std::string full = head + floor + "end\n";
+    while (full.size() + 80 < LevelLimits::kMaxFileBytes) {
+        full += "# " + std::string(77, '-') + "\n";
+    }
+    full += "#" + std::string(LevelLimits::kMaxFileBytes - full.size() - 2, '-') + "\n";
+    ASSERT_EQ(full.size(), LevelLimits::kMaxFileBytes);
+    LevelMap fits;
+    FileError fitsError;
+    EXPECT_TRUE(readLevelText(full, fits, fitsError)) << fitsError.what;
     struct Case {
         const char* kind;
         std::string text;
@@ -203,6 +238,15 @@ TEST(LevelFileTest, BadLevelFilesAreRefusedWithTheirLine) {
         {"after the end", head + floor + "end\nground 1 1 2 1 2 2\n", 7,
          "\"ground\" after the \"end\" line"},
         {"no name", "Fulcrix level 1\nname\n", 2, "the level has no name"},
+        {"larger than 64 KiB", full + "\n", 0, "larger than the 65536 bytes a level file may have"},
+        {"a name too long", "Fulcrix level 1\nname " + std::string(31, 'n') + "\n", 2,
+         "a name of 31 characters: at most 30"},
+        {"a name not printable", "Fulcrix level 1\nname Caf\xc3\xa9\n", 2,
+         "the name holds a character that is not printable ASCII"},
+        {"fewer than 3 corners", head + "ground 2 0 58 0\nend\n", 5,
+         "2 corners: a ground has 3 to 16"},
+        {"goal zone inside the ground", head + "ground 30 0 60 0 60 35 30 35\nend\n", 4,
+         "the goal zone lies inside the ground piece of line 5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -215,6 +259,30 @@ TEST(LevelFileTest, BadLevelFilesAreRefusedWithTheirLine) {
                          : "bad.txt: " + c.what);
         EXPECT_EQ(level.name, "untouched");
     }
+}
+
+// A file in the levels folder that cannot be read is left out with one line in the log; with none
+// left the game plays the designed level alone.
+TEST(LevelFileTest, BadFilesInTheFolderAreLeftOutWithALogLine) {
+    TempDir dir;
+    writeFile(dir.file("02-gap.txt"), readFile(kLevels + "/02-mind-the-gap.txt"));
+    writeFile(dir.file("03-bad.txt"), "Fulcrix level 9\n");
+    const std::vector<LevelMap> levels = loadLevelFolder(dir.path());
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(levels[0].number, 2);
+    EXPECT_EQ(lastLogLines(1), "Cannot load a level: " + dir.file("03-bad.txt") +
+                                   ":1: version \"9\" is not known: this game reads version 1\n");
+
+    std::filesystem::remove(dir.file("02-gap.txt"));
+    const std::vector<LevelMap> none = loadLevelFolder(dir.path());
+    ASSERT_EQ(none.size(), 1u);
+    const LevelMap designed = designedLevel();
+    EXPECT_EQ(none[0].number, designed.number);
+    EXPECT_EQ(none[0].name, designed.name);
+    EXPECT_TRUE(sameBits(none[0].goalZone, designed.goalZone));
+    EXPECT_EQ(countLogLines("Cannot load a level: " + dir.file("03-bad.txt") +
+                            ":1: version \"9\" is not known: this game reads version 1"),
+              2);
 }
 
 // A game of its own with the levels folder and a progress file in a directory of its own.
@@ -348,6 +416,116 @@ TEST(LevelGameTest, OnlyAMissingProgressFileStartsQuietly) {
     EXPECT_EQ(lastLogLines(2), "Cannot read the progress: " + dir.file("progress.txt") +
                                    ": is a directory, not a file; starting from the first level "
                                    "with no best scores\nCreating Ground\n");
+}
+
+// fulcrix --level LEVELFILE in the window: the game plays that level alone, and keeps neither
+// progress nor machine file however it is played (a start, R, a best score, a switch).
+TEST(LevelGameTest, AnOwnLevelKeepsNoFiles) {
+    TempDir dir;
+    LevelMap own;
+    FileError error;
+    ASSERT_TRUE(readLevelFile(kLevels + "/02-mind-the-gap.txt", own, error)) << error.what;
+    GameSession t;
+    t.game.mLevelsFolder = kLevels;
+    t.game.mProgressFile = dir.file("progress.txt");
+    t.game.mMachineFile = dir.file("machine.txt");
+    t.game.cleanup(nullptr);
+    t.game.playOwnLevel(own);
+    t.game.loadPlayerFiles(); // what init does
+    t.game.createLevel();
+    ASSERT_EQ(t.game.mLevels.size(), 1u);
+    EXPECT_EQ(t.game.level().name, "Mind the gap");
+
+    t.makeBeam();
+    t.key(Key::kSpace);
+    t.game.update(nullptr, 1.0f / 60);
+    t.key(Key::kSpace);
+    t.key(Key::kR);
+    t.key(Key::kPageDown);
+    t.key(Key::kReturn);
+    const LevelMap& level = t.game.level();
+    const Vec2 a = level.goalZone[0], c = level.goalZone[2];
+    t.game.createBeam(Vec2(a.x + 2, (a.y + c.y) / 2), Vec2(a.x + 8, (a.y + c.y) / 2));
+    t.key(Key::kSpace);
+    t.game.update(nullptr, 1.0f / 60);
+    ASSERT_TRUE(t.game.mFinished);
+    EXPECT_TRUE(t.game.mNewBest);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// A best score is a score above 0: a run that scores 0 (an infinite cost) is none, and one that
+// scores without bound (beams alone, no cost) is, and is kept as such.
+TEST(LevelGameTest, ABestIsAScoreAbove0AndInfinityIsOne) {
+    const struct {
+        float cost;
+        bool best;
+        const char* kept; // the progress file's best line
+    } cases[] = {{INFINITY, false, ""}, {0.0f, true, "best 1 inf\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cost);
+        TempDir dir;
+        {
+            LevelSession t(dir);
+            const LevelMap& level = t.game.level();
+            const Vec2 a = level.goalZone[0], g = level.goalZone[2];
+            t.game.createBeam(Vec2(a.x + 2, (a.y + g.y) / 2), Vec2(a.x + 8, (a.y + g.y) / 2));
+            t.game.mCost = c.cost;
+            t.key(Key::kSpace);
+            t.game.update(nullptr, 1.0f / 60);
+            ASSERT_TRUE(t.game.mFinished);
+            EXPECT_EQ(t.game.mNewBest, c.best);
+            EXPECT_EQ(std::isnan(t.game.bestScore()), !c.best);
+        }
+        EXPECT_EQ(std::filesystem::exists(dir.file("progress.txt")), c.best);
+        if (c.best) {
+            EXPECT_EQ(readFile(dir.file("progress.txt")),
+                      "Fulcrix progress 1\n# The level last played and the best score of each "
+                      "level.\nlevel 1\n" +
+                          std::string(c.kept) + "end\n");
+            LevelSession next(dir);
+            EXPECT_EQ(next.game.bestScore(), INFINITY);
+        }
+    }
+}
+
+// The progress file names a level that the folder does not hold: the game starts on the first
+// level, with the best scores the file keeps.
+TEST(LevelGameTest, ALevelThatIsNotThereStartsOnTheFirst) {
+    TempDir dir;
+    writeFile(dir.file("progress.txt"), "Fulcrix progress 1\nlevel 77\nbest 2 5\nend\n");
+    Logger::instance().write("mark");
+    LevelSession t(dir);
+    EXPECT_EQ(t.game.level().number, 1);
+    EXPECT_EQ(t.game.mBestScores.at(2), 5.0f);
+    EXPECT_EQ(countLogLines("mark"), 1);
+    EXPECT_EQ(lastLogLines(1), "Creating Ground\n");
+}
+
+// A progress file that cannot be written (here a limit on the size of files, as a full disk): the
+// old file stays as it was, no new file is left beside it, and play goes on.
+TEST(LevelGameTest, AFailedWriteKeepsTheOldProgress) {
+    TempDir dir;
+    const std::string old = "Fulcrix progress 1\nlevel 1\nbest 2 5\nend\n";
+    writeFile(dir.file("progress.txt"), old);
+    LevelSession t(dir);
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit before = limit;
+    limit.rlim_cur = 16; // bytes: less than any progress file
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    t.key(Key::kPageDown);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(t.game.level().number, 2);
+    EXPECT_EQ(readFile(dir.file("progress.txt")), old);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"progress.txt"});
+    t.key(Key::kPageDown); // written again once it can be
+    EXPECT_NE(readFile(dir.file("progress.txt")).find("\nlevel 3\n"), std::string::npos);
 }
 
 // A machine kept in level 4 names its level in its file, and R rebuilds it there from level 1.

@@ -119,6 +119,30 @@ TEST(ScoreProgram, HelpAndWrongOptions) {
     expectOnly(dir, {});
 }
 
+// A link's fragment decoded as a browser decodes it, by python3's own base64 and zlib: "#1." and
+// url-safe base64 without padding of a raw deflate stream, with nothing after the stream's end.
+// What the stream holds, or the reason it is not such a fragment.
+std::string decodedElsewhere(const std::string& fragment) {
+    const std::string script =
+        "import base64, re, sys, zlib\n"
+        "f = sys.argv[1]\n"
+        "m = re.fullmatch(r\"#1\\.([A-Za-z0-9_-]+)\", f)\n"
+        "if not m: sys.exit(\"not #1. and url-safe base64 without padding\")\n"
+        "body = m.group(1)\n"
+        "d = zlib.decompressobj(-15)\n"
+        "text = d.decompress(base64.urlsafe_b64decode(body + \"=\" * (-len(body) % 4)))\n"
+        "if not d.eof or d.unused_data: sys.exit(\"not one whole raw deflate stream\")\n"
+        "sys.stdout.write(text.decode())\n";
+    const std::string command = "python3 -c '" + script + "' '" + fragment + "' 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string out;
+    char buffer[256];
+    while (pipe && fgets(buffer, sizeof buffer, pipe.get())) {
+        out += buffer;
+    }
+    return out;
+}
+
 // --digest, --link and --score of a link: the link's machine scores as the file does, to the
 // same digest; a damaged, cut or foreign link is one line and status 2.
 TEST(ScoreProgram, DigestsAndLinks) {
@@ -135,6 +159,15 @@ TEST(ScoreProgram, DigestsAndLinks) {
     ASSERT_EQ(link.out.rfind("#1.", 0), 0u) << link.out;
     ASSERT_EQ(std::count(link.out.begin(), link.out.end(), '\n'), 1);
     const std::string fragment = link.out.substr(0, link.out.size() - 1);
+    // The file's machine, as the game writes it: with its comment lines.
+    std::string decoded = decodedElsewhere(fragment), uncommented;
+    for (std::size_t at = 0, end; at < decoded.size(); at = end + 1) {
+        end = std::min(decoded.find('\n', at), decoded.size() - 1);
+        if (decoded[at] != '#') {
+            uncommented += decoded.substr(at, end + 1 - at);
+        }
+    }
+    EXPECT_EQ(uncommented, kFallingIntoGoal) << decoded;
     for (const std::string& source :
          {"'" + fragment + "'", "'http://127.0.0.1:8080/index.html" + fragment + "'"}) {
         EXPECT_EQ(fulcrix(dir, "--score " + source + " --digest").out, file.out) << source;
@@ -162,6 +195,57 @@ TEST(ScoreProgram, DigestsAndLinks) {
         EXPECT_EQ(run.err, c.err) << c.source;
     }
     expectOnly(dir, {"machine.txt"});
+}
+
+// --level LEVELFILE --score SOURCE runs the machine in that level, whatever level the machine
+// names: a solution scores there as --score alone scores it in its own level, and a goal moved
+// elsewhere is not reached. A bad level file is one line and status 2. No progress.txt, no
+// machine.txt, no log.txt is written.
+TEST(ScoreProgram, LevelFilesOfOnesOwn) {
+    TempDir dir;
+    const std::string levels = std::string(FULCRIX_SOURCE_DIR) + "/levels/";
+    writeFile(dir.file("gap.txt"), readFile(levels + "02-mind-the-gap.txt"));
+    writeFile(dir.file("gap-solution.txt"), readFile(levels + "solutions/02-mind-the-gap.txt"));
+    writeFile(dir.file("falling.txt"), kFallingIntoGoal);
+    const std::string ramp = readFile(levels + "01-up-the-ramp.txt");
+    writeFile(dir.file("ramp.txt"), ramp);
+    std::string moved = ramp;
+    const std::string goal = "goal 40 3 58 3 58 30 40 30\n";
+    moved.replace(moved.find(goal), goal.size(), "goal 20 3 38 3 38 30 20 30\n");
+    writeFile(dir.file("moved.txt"), moved);
+    std::string clockwise = ramp;
+    const std::string floor = "ground 2 0 58 0 58 5 2 5\n";
+    clockwise.replace(clockwise.find(floor), floor.size(), "ground 2 0 2 5 58 5 58 0\n");
+    writeFile(dir.file("clockwise.txt"), clockwise);
+
+    const ProgramRun solution = fulcrix(dir, "--score gap-solution.txt");
+    ASSERT_EQ(solution.out.rfind("Score: ", 0), 0u) << solution.out << solution.err;
+    const struct {
+        const char* arguments;
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {"--level gap.txt --score gap-solution.txt", 0, solution.out, ""},
+        {"--level ramp.txt --score falling.txt", 0, "Score: 125.641\nTime: 1.25\n", ""},
+        {"--level moved.txt --score falling.txt", 1, "Goal not reached in 120 s\n", ""},
+        {"--level clockwise.txt --score falling.txt", 2, "",
+         "fulcrix: clockwise.txt:7: ground: the corners run clockwise: they must run "
+         "counter-clockwise\n"},
+        {"--level none.txt --score falling.txt", 2, "",
+         "fulcrix: none.txt: cannot be opened: No such file or directory\n"},
+        {"--level ramp.txt falling.txt", 2, "",
+         "fulcrix: --level takes one LEVELFILE, then --score SOURCE or nothing; see fulcrix "
+         "--help\n"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = fulcrix(dir, c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments;
+        EXPECT_EQ(run.out, c.out) << c.arguments;
+        EXPECT_EQ(run.err, c.err) << c.arguments;
+    }
+    expectOnly(dir, {"clockwise.txt", "falling.txt", "gap-solution.txt", "gap.txt", "moved.txt",
+                     "ramp.txt"});
 }
 
 } // namespace

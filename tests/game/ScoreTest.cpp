@@ -4,13 +4,17 @@
 #include "RewindSupport.h"
 
 #include "game/CommandLine.h"
+#include "game/Digest.h"
 #include "game/Keys.h"
 #include "game/Score.h"
+#include "physics/Body.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/ThreadTuning.h"
 #include "render/HudText.h"
 #include "support/TestProcess.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 
@@ -101,6 +105,56 @@ TEST(Score, PrintsTheScoreAsTheBannerAndTheTimeAsTheTimeLine) {
     EXPECT_EQ(scored.out, visibleBanner.substr(0, visibleBanner.size() - tail.size()) + "\n" +
                               std::string(timeLine.c_str()) + "\n");
     EXPECT_EQ(scored.out, "Score: 125.641\nTime: 1.25\n");
+}
+
+// --digest hashes the end state: the line equals this test's own FNV-1a over the bytes of every
+// beam's position, angle, momentum and angular momentum at the end of the same run played in a
+// game, and any one of those floats one ulp off gives another digest.
+TEST(Score, TheDigestHashesEveryFloatOfTheEndState) {
+    TempDir dir;
+    const std::string path = dir.file("machine.txt");
+    writeFile(path, writeMachineText(fallingIntoGoal()));
+    const Output scored = command({"--score", path.c_str(), "--digest"});
+    ASSERT_EQ(scored.status, 0);
+    const std::size_t at = scored.out.find("Digest: ");
+    ASSERT_NE(at, std::string::npos) << scored.out;
+    const std::string line = scored.out.substr(at);
+
+    GameSession played;
+    played.game.mMachineFile = path;
+    played.key(Key::kR);
+    played.key(Key::kSpace);
+    ASSERT_GT(framesToFinish(played.game, 7201), 0);
+    const auto stateFloats = [](Physics::Body& beam) {
+        Physics::BodyState& s = beam.mCurrent;
+        return std::vector<float*>{&s.position.x, &s.position.y, &s.angle,
+                                   &s.momentum.x, &s.momentum.y, &s.angularMomentum};
+    };
+    std::vector<unsigned char> bytes;
+    for (Physics::Body* beam : played.game.mBeams) {
+        for (const float* value : stateFloats(*beam)) {
+            for (int byte = 0; byte < 4; ++byte) {
+                bytes.push_back((bits(*value) >> (8 * byte)) & 0xffu);
+            }
+        }
+    }
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const unsigned char byte : bytes) {
+        hash = (hash ^ byte) * 0x100000001b3ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    EXPECT_EQ(line, "Digest: " + std::string(hex) + "\n");
+
+    for (Physics::Body* beam : played.game.mBeams) {
+        for (float* value : stateFloats(*beam)) {
+            const float kept = *value;
+            *value = std::nextafter(kept, INFINITY);
+            EXPECT_NE("Digest: " + digestText(machineDigest(played.game.mBeams)) + "\n", line);
+            *value = kept;
+        }
+    }
+    EXPECT_EQ("Digest: " + digestText(machineDigest(played.game.mBeams)) + "\n", line);
 }
 
 TEST(Score, AMachineThatNeverArrivesIsNotScored) {

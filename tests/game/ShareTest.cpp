@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <iostream>
 #include <random>
 #include <sstream>
@@ -90,6 +91,80 @@ TEST(Deflate, ZlibInflatesWhatTheGameWrites) {
     // It compresses: what repeats takes little room.
     EXPECT_LT(deflateRaw(std::string(100000, 'a')).size(), 200u);
     EXPECT_LT(deflateRaw(digits).size(), digits.size() / 2);
+}
+
+// base64url without padding, and back, written here from RFC 4648 for the links the test builds
+// by hand.
+const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+
+std::string toBase64Url(const std::string& bytes) {
+    std::string text;
+    unsigned bits = 0;
+    int count = 0;
+    for (const unsigned char byte : bytes) {
+        bits = (bits << 8) | byte;
+        for (count += 8; count >= 6; count -= 6) {
+            text += kAlphabet[(bits >> (count - 6)) & 63];
+        }
+    }
+    if (count > 0) {
+        text += kAlphabet[(bits << (6 - count)) & 63];
+    }
+    return text;
+}
+
+std::string fromBase64Url(const std::string& text) {
+    std::string bytes;
+    unsigned bits = 0;
+    int count = 0;
+    for (const char c : text) {
+        bits = (bits << 6) | unsigned(std::strchr(kAlphabet, c) - kAlphabet);
+        if ((count += 6) >= 8) {
+            bytes += char((bits >> (count -= 8)) & 0xff);
+        }
+    }
+    return bytes;
+}
+
+// Links past the limits: a fragment too long, a machine that inflates past a machine file's
+// 8 MiB, bytes after the end of the deflate stream. Each is refused with its one line; a machine
+// of exactly 8 MiB is not.
+TEST(LinkTest, LinksPastTheLimitsAreRefusedWithOneLine) {
+    const std::size_t most = MachineLimits::kMaxFileBytes;
+    const auto fragmentOf = [](const std::string& text) { return machineLinkFragment(text); };
+    const std::string machine = writeMachineText(Machine());
+    const std::string good = fragmentOf(machine);
+    std::string text, reason;
+    ASSERT_TRUE(machineTextFromLink(good, text, reason)) << reason;
+    ASSERT_EQ(text, machine);
+    const std::string packed = fromBase64Url(good.substr(3));
+    ASSERT_EQ("#1." + toBase64Url(packed), good);
+
+    std::string full = machine;
+    full.resize(most, ' ');
+    ASSERT_TRUE(machineTextFromLink(fragmentOf(full), text, reason)) << reason;
+    EXPECT_EQ(text.size(), most);
+
+    const struct {
+        const char* what;
+        std::string link;
+        std::string reason;
+    } cases[] = {
+        {"a fragment too long", "#1." + std::string(kMaxLinkChars, 'A'), "the link is too long"},
+        {"a machine past 8 MiB", fragmentOf(full + " "),
+         "the link is damaged: the machine in it is too large"},
+        {"bytes after the stream", "#1." + toBase64Url(packed + "xyz"),
+         "the link is damaged: it is damaged"},
+        {"a stream cut short", "#1." + toBase64Url(packed.substr(0, packed.size() - 2)),
+         "the link is damaged: it is cut short"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string untouched = "untouched";
+        EXPECT_FALSE(machineTextFromLink(c.link, untouched, reason));
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(untouched, "untouched");
+    }
 }
 
 } // namespace

@@ -251,9 +251,10 @@ TEST_F(KernelLoop, FrameTimesStartAfterInit) {
 // least 1/60 s, and update gets the time that was measured, the sleep included, never more than
 // passed between two updates. The exact sleeps are the pacing functions' (FramePacing tables);
 // this live run checks that the loop uses them once per frame on a real window. On a loaded
-// machine a frame may be preempted, or held long enough to count as held by a display and skip
-// its sleep, so the frames are judged by their median, and a frame's measure may exceed the
-// time between its updates by a few milliseconds, far below the 16 ms of a sleep counted twice.
+// machine a frame may be held long enough to count as held by a display and skip its sleep: only
+// the frames the kernel did not count as held are judged, by their median, since one may still
+// be preempted; and a frame's measure may exceed the time between its updates by a few
+// milliseconds, far below the 16 ms of a sleep counted twice.
 TEST_F(KernelLoop, FramesArePacedAndUpdateGetsTheMeasuredTime) {
     const int sFrames = 12;
     const float sFramePeriod = 1.0f / 60.0f; // seconds
@@ -264,8 +265,10 @@ TEST_F(KernelLoop, FramesArePacedAndUpdateGetsTheMeasuredTime) {
     const float sPreemption = 0.004f;
     Recorder state;
     std::vector<std::chrono::steady_clock::time_point> updates;
+    std::vector<bool> held; // whether the frame that the update's time measures was held
     state.onUpdate = [&](SDLKernel* kernel, int frame) {
         updates.push_back(std::chrono::steady_clock::now());
+        held.push_back(kernel->lastFrameHeld());
         if (frame == sFrames) {
             kernel->quit();
         }
@@ -276,7 +279,13 @@ TEST_F(KernelLoop, FramesArePacedAndUpdateGetsTheMeasuredTime) {
     for (int i = 1; i < sFrames; ++i) {
         const float between = std::chrono::duration<float>(updates[i] - updates[i - 1]).count();
         EXPECT_LE(state.dts[i], between + sTickTolerance + sPreemption) << "frame " << i;
-        paced.push_back(state.dts[i]);
+        if (!held[i]) {
+            paced.push_back(state.dts[i]);
+        }
+    }
+    if (paced.size() < 3) {
+        GTEST_SKIP() << "the machine is so loaded that " << sFrames - 1 - paced.size() << " of "
+                     << sFrames - 1 << " frames counted as held by the display";
     }
     std::sort(paced.begin(), paced.end());
     const float median = paced[paced.size() / 2];

@@ -7,7 +7,8 @@
 # manual page, copyright notes, changelog); the AppStream metainfo, valid and true to the package
 # (its launchable, binary, newest release and screenshot); the
 # first start's per-user run directory (copied config.cfg, links to the images and font, log.txt
-# written there, the window "Fulcrix"); a second start from a moved installation, which keeps the
+# written there, the window "Fulcrix"); the levels (every level file installed, linked into the run
+# directory, one level's solution scored by the installed launcher as by the build); a second start from a moved installation, which keeps the
 # player's edited config.cfg and own image and link, and re-points the old and dangling links;
 # XDG_DATA_HOME choosing the run directory, where a dangling config.cfg gets the default; the menu
 # entry of cmake --install under a prefix with a space. Every path here has a space in it.
@@ -21,8 +22,9 @@ launcher_rel=usr/games/fulcrix
 program_rel=usr/lib/games/fulcrix/fulcrix
 data_rel=usr/share/games/fulcrix
 run_files=(config.cfg beam.png spring.png spinner.png ground.png font.ttf)
-linked_files=(beam.png spring.png spinner.png ground.png font.ttf)
-required_depends=(libsdl1.2debian libgl1 libgl1-mesa-dri libdevil1c2 libftgl2 libx11-6 libstdc++6)
+linked_files=(beam.png spring.png spinner.png ground.png font.ttf levels)
+required_depends=(libsdl1.2debian libgl1 libgl1-mesa-dri libdevil1c2 libftgl2 libx11-6 zlib1g libstdc++6)
+scored_solution=levels/solutions/02-mind-the-gap.txt # in the source tree; a level other than the first
 icon_sizes=(48 64 128 256) # the sizes software centres and menus ask for, besides the scalable one
 metainfo_rel=usr/share/metainfo/org.example.fulcrix.metainfo.xml
 # The scalable icon rendered at 256 pixels against the 256-pixel icon: root-mean-square difference
@@ -87,6 +89,14 @@ check "program is executable" [ -x "$root1/$program_rel" ]
 for file in "${run_files[@]}"; do
     check "installed run file $file" [ -s "$root1/$data_rel/$file" ]
 done
+level_files=("$source_dir"/levels/*.txt)
+[ ${#level_files[@]} -ge 2 ] || fail "the source tree has no levels"
+for level in "${level_files[@]}"; do
+    check "installed level $(basename "$level")" \
+        cmp -s "$level" "$root1/$data_rel/levels/$(basename "$level")"
+done
+check "no other level installed" \
+    [ "$(ls "$root1/$data_rel/levels"/*.txt | wc -l)" -eq ${#level_files[@]} ]
 for doc in usr/share/man/man6/fulcrix.6.gz usr/share/doc/fulcrix/copyright \
     usr/share/doc/fulcrix/changelog.gz; do
     check "installed $doc" [ -s "$root1/$doc" ]
@@ -259,7 +269,7 @@ quit_game
 check "second start: edited config.cfg kept" cmp -s "$run/config.cfg" "$scratch/edited.cfg"
 check "second start: own ground.png kept" is_plain_file "$run/ground.png"
 check "second start: own spinner.png link kept" [ "$(readlink "$run/spinner.png")" = "$own_spinner" ]
-check_links "$run" "$root2" beam.png spring.png font.ttf
+check_links "$run" "$root2" beam.png spring.png font.ttf levels
 
 # XDG_DATA_HOME moves the run directory; a config.cfg there that links to nothing gets the default.
 export XDG_DATA_HOME="$scratch/xdg data"
@@ -292,6 +302,14 @@ export XDG_DATA_HOME="$scratch/xdg untouched"
 scored=$(cd "$machines" && env -u DISPLAY "$root1/$launcher_rel" --score machine.txt) ||
     fail "launcher --score: status $?"
 check "launcher --score: the score and the time" [ "$scored" = "$(printf 'Score: 125.641\nTime: 1.25')" ]
+# A machine of another level is scored in that level, found among the installed levels.
+solution=$(realpath "$source_dir/$scored_solution")
+solution_score=$("$build/run/fulcrix" --score "$solution") ||
+    fail "the build's --score of $scored_solution: status $?"
+installed_score=$(cd "$machines" && env -u DISPLAY "$root1/$launcher_rel" --score "$solution") ||
+    fail "launcher --score $scored_solution: status $?"
+check "launcher --score of a level's solution: as the build scores it" \
+    [ "$installed_score" = "$solution_score" ]
 check "launcher --help: the keys" sh -c "env -u DISPLAY '$root1/$launcher_rel' --help | grep -q '^  R '"
 check "launcher options: no run directory made" [ ! -e "$XDG_DATA_HOME" ]
 check "launcher options: nothing written beside the file" [ "$(ls "$machines")" = machine.txt ]

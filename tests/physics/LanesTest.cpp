@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iostream>
 #include <limits>
 #include <memory>
 #include <random>
@@ -38,6 +39,25 @@ template <class Check> void onEveryInstructionSet(Check check) {
         }
     }
     Physics::Lanes::useInstructionSet(0);
+}
+
+// The instruction sets the lanes run on here, each forced in turn by the tests below: printed,
+// and where AVX2 is not on this machine the test says so by skipping (ctest registers it once
+// more on its own as physics_lanes_avx2, which then reports a skip), while the other sets run.
+TEST(Lanes, InstructionSetsThatRunHere) {
+    std::string names;
+    bool avx2 = false;
+    for (const std::int64_t set : Physics::Lanes::instructionSets()) {
+        const std::string name = Physics::Lanes::instructionSetName(set);
+        names += " " + name;
+        avx2 = avx2 || name == "AVX2";
+    }
+    std::cout << "lanes tested on:" << names << std::endl;
+    RecordProperty("instruction_sets", names);
+    ASSERT_FALSE(names.empty());
+    if (!avx2) {
+        GTEST_SKIP() << "AVX2 is not on this machine; the lanes ran on" << names;
+    }
 }
 
 // The scalar pass's test of one world vertex against a polygon: its box, then the crossing test.

@@ -1,4 +1,5 @@
-// The real program, paused, under Xvfb: it draws no frame while nothing changes, and still
+// The real program, paused, under Xvfb: it draws no frame while nothing changes (its buffer swaps
+// are counted by a library preloaded into it, SwapCounter.cpp), and still
 // - the screen goes on showing the game;
 // - a window that covered it and went away leaves the game on the screen, not a hole;
 // - a mouse move and a key show at once (the frame that takes them draws them: see the kernel's
@@ -15,6 +16,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -26,12 +28,26 @@ using namespace WindowShot;
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
+// Paused with nothing done for this long, seconds, the program draws at most this many frames:
+// none but what the screenshots' own traffic may ask of it. A program that drew every frame would
+// draw about 60 a second.
+constexpr int kIdleSeconds = 3;
+constexpr long kMostIdleFrames = 2;
 
 struct Game {
     Game() {
         prepareRunFiles(dir, kWidth, kHeight);
         shotPath = dir.file("shot.ppm");
-        child = std::make_unique<Child>([this] { execIn(dir.path(), FULCRIX_RUN_DIR "/fulcrix"); });
+        swapCount = dir.file("swaps");
+        child = std::make_unique<Child>([this] {
+            setenv("LD_PRELOAD", FULCRIX_SWAP_COUNTER, 1);
+            setenv("FULCRIX_SWAP_COUNT", swapCount.c_str(), 1);
+            // AddressSanitizer's run-time must otherwise be the first library loaded.
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            const std::string options = std::string(asan ? asan : "") + ":verify_asan_link_order=0";
+            setenv("ASAN_OPTIONS", options.c_str(), 1);
+            execIn(dir.path(), FULCRIX_RUN_DIR "/fulcrix");
+        });
         window = output("timeout 30 xdotool search --sync --onlyvisible --name '^Fulcrix$'");
         window = window.substr(0, window.find('\n'));
     }
@@ -50,6 +66,11 @@ struct Game {
                                       30);
     }
     Shot shot() { return screenshot(window, shotPath); }
+    // The frames drawn so far: buffer swaps.
+    long swaps() const {
+        const std::string text = readFile(swapCount);
+        return text.empty() ? -1 : std::stol(text);
+    }
     std::vector<unsigned char> pixels() { return shot().rgb; }
     // The pointer at a world point, inside the window (focus follows the pointer).
     bool pointAt(float x, float y) const {
@@ -74,6 +95,7 @@ struct Game {
 
     TempDir dir;
     std::string shotPath;
+    std::string swapCount;
     std::unique_ptr<Child> child;
     std::string window;
 };
@@ -112,8 +134,12 @@ TEST(IdleScreen, PausedScreenStaysTheGameAndInputShowsAtOnce) {
     ASSERT_TRUE(game.pointAt(30, 42));
     const std::vector<unsigned char> idle = game.steadyPixels();
     ASSERT_FALSE(idle.empty());
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const long swapsBefore = game.swaps();
+    ASSERT_GT(swapsBefore, 0) << "no frame counted";
+    std::this_thread::sleep_for(std::chrono::seconds(kIdleSeconds));
     EXPECT_EQ(game.pixels(), idle) << "the paused screen changed with nothing done";
+    EXPECT_LE(game.swaps() - swapsBefore, kMostIdleFrames)
+        << "frames drawn over " << kIdleSeconds << " s with nothing changing";
 
     // Covered and uncovered: the game again, pixel for pixel.
     {
@@ -125,9 +151,11 @@ TEST(IdleScreen, PausedScreenStaysTheGameAndInputShowsAtOnce) {
         << "the uncovered window does not show the game";
 
     // A mouse move shows, and moving back brings back the same pixels.
+    const long swapsBeforeMove = game.swaps();
     ASSERT_TRUE(game.pointAt(45, 42));
     EXPECT_TRUE(waitUntil([&] { return game.pixels() != idle; }, 10))
         << "the pointer's arrow did not move";
+    EXPECT_GT(game.swaps(), swapsBeforeMove) << "the frame that showed the move was not counted";
     ASSERT_TRUE(game.pointAt(30, 42));
     EXPECT_TRUE(waitUntil([&] { return game.pixels() == idle; }, 10))
         << "the arrow did not come back";

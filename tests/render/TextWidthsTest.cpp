@@ -12,8 +12,11 @@
 
 #include <SDL/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -50,10 +53,35 @@ protected:
 std::string TextWidths::sFontPath;
 FTGLTextureFont* TextWidths::sFont = nullptr;
 
+// The names of the levels in the levels folder, as their files give them.
+std::vector<std::string> levelNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(FULCRIX_SOURCE_DIR "/levels")) {
+        std::ifstream file(entry.path());
+        for (std::string line; entry.path().extension() == ".txt" && std::getline(file, line);) {
+            if (line.rfind("name ", 0) == 0) {
+                names.push_back(line.substr(5));
+            }
+        }
+    }
+    return names;
+}
+
 std::vector<HudText> everyText(float weight, float cost, float time, float score) {
     std::vector<HudText> texts = hudTexts(weight, cost, time, true, false);
     texts.push_back(rewindHelpText()); // the help line for R, added below the four
     texts.push_back(scoreText(score));
+    texts.push_back(newBestText());
+    // The levels' lines: every level's, with the best score as wide as the score's.
+    for (const std::string& name : levelNames()) {
+        for (const HudText& line : levelTexts(99, name, score)) {
+            const bool seen = std::any_of(texts.begin(), texts.end(),
+                                          [&](const HudText& t) { return t.text == line.text; });
+            if (!seen) {
+                texts.push_back(line);
+            }
+        }
+    }
     return texts;
 }
 

@@ -30,6 +30,10 @@ TEST(WebFont, EveryTextAdvancesAsWithFtgl) {
     std::vector<HudText> texts = hudTexts(35.1152f, 331.002f, 3.14159f, true, false);
     texts.push_back(rewindHelpText());
     texts.push_back(scoreText(781.25f));
+    texts.push_back(newBestText());
+    for (const HudText& line : levelTexts(3, "The step", 154.083f)) {
+        texts.push_back(line);
+    }
     std::string every;
     for (char c = ' '; c <= '~'; ++c) {
         every += c;

@@ -34,23 +34,29 @@ test.before(async () => {
 });
 test.after(async () => { await browser.close(); });
 
-// A page of the game, with its console watched; errors fail the test at close().
 const sessions = new Map();
 // A page of the game, with its console watched. A test's pages share a storage of their own (a
-// browser context), apart from other tests'; errors in any of its pages fail it at its end.
-async function openGame(t, url = siteUrl, size = { width: kWidth, height: kHeight }) {
+// browser context), apart from other tests'; fresh gives the page a new one, as another browser
+// would be. Errors in any of a test's pages fail it at its end. page.consoleLines holds every line
+// of the page's console, the game's log among them.
+async function openGame(t, url = siteUrl, { size = { width: kWidth, height: kHeight }, fresh = false } = {}) {
   let session = sessions.get(t);
   if (!session) {
-    session = { context: await browser.createBrowserContext(), errors: [] };
+    session = { contexts: [], errors: [] };
     sessions.set(t, session);
     t.after(async () => {
-      await session.context.close();
+      for (const context of session.contexts) await context.close();
       assert.deepStrictEqual(session.errors, [], 'errors in the browser console');
     });
   }
-  const page = await session.context.newPage();
+  if (fresh || session.contexts.length === 0) session.contexts.push(await browser.createBrowserContext());
+  const page = await session.contexts[session.contexts.length - 1].newPage();
   const errors = session.errors;
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.consoleLines = [];
+  page.on('console', (m) => {
+    page.consoleLines.push(m.text());
+    if (m.type() === 'error') errors.push(m.text());
+  });
   page.on('pageerror', (e) => errors.push(String(e)));
   page.on('dialog', (d) => { errors.push('dialog: ' + d.message()); d.dismiss(); });
   await page.setViewport(size);
@@ -211,7 +217,8 @@ test('a link opens its machine; a bad link starts an empty game with one line', 
   assert.match(whole.stdout.toString(), /^(Goal not reached|Score: )/);
   assert.strictEqual(whole.stdout.toString(), fragment.stdout.toString());
 
-  const opened = await openGame(t, link);
+  // In another browser, whose storage holds no machine of its own.
+  const opened = await openGame(t, link, { fresh: true });
   await waitForFrames(opened, 5);
   assert.deepStrictEqual(await pixelsAt(opened, points), built, 'the link\'s machine, in Editing');
 
@@ -261,4 +268,81 @@ test('a machine built in the page reaches the goal with the score that --score g
   }
   assert.match(banner, /Press Return to restart/, banner);
   assert.strictEqual(banner.match(/Score: ([0-9.e+-]+)/)[1], score[1], `${banner} / ${headless}`);
+});
+
+// The machine a link opens, as the game keeps it when it starts: Space, then L.
+async function startedMachine(page) {
+  await press(page, 'Space');
+  return machineOfLink(await linkOf(page));
+}
+
+test('a link made by the native program opens its machine; L shows its link on the notice line', async (t) => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'fulcrix-'));
+  const file = path.join(dir, 'machine.txt');
+  // Two beams over the goal zone, an engine on the lower, a spring between them.
+  fs.writeFileSync(file, 'Fulcrix machine 1\nweight 14\ncost 156\nbeams 2\nsprings 1\nengines 1\n' +
+    'beam 0 8 49 33 0 0 0 0 -4 -1 -4 1 4 1 4 -1\nbeam 1 6 49 36 0 0 0 0 -3 -1 -3 1 3 1 3 -1\n' +
+    'engine 0 0 0 -400 3.1415927 1\nspring 0 1 900 4 3 1 0 1 0\nend\n');
+  const made = spawnSync(native, ['--link', file]);
+  assert.strictEqual(made.status, 0, made.stderr.toString());
+  const fragment = made.stdout.toString().trim();
+  const page = await openGame(t, siteUrl + fragment, { fresh: true });
+  const [upper, lower] = await pixelsAt(page, [[49, 36], [47, 33]]);
+  assert.ok(!near(upper, kGoalZone) && !near(lower, kGoalZone), `the beams: ${upper} ${lower}`);
+  assert.strictEqual(await startedMachine(page), machineOfLink(fragment), 'the native link\'s machine');
+  const link = await page.evaluate(() => Module.fulcrixLastLink);
+  assert.strictEqual(await page.$eval('#notice', (e) => e.textContent), link, 'L\'s notice');
+});
+
+// A kept file's text in the page's storage, or null.
+function storedText(page, name) {
+  return page.evaluate(async (name) => {
+    const db = await new Promise((r) => { const o = indexedDB.open('fulcrix', 1); o.onsuccess = () => r(o.result); });
+    const bytes = await new Promise((r) => { const g = db.transaction('files').objectStore('files').get(name); g.onsuccess = () => r(g.result); });
+    db.close();
+    return bytes ? new TextDecoder().decode(bytes) : null;
+  }, name);
+}
+
+test('Ctrl+Z undoes; PageDown switches the level, which progress.txt keeps across a reload; a damaged one gives one line and the first level', async (t) => {
+  const page = await openGame(t);
+  await drag(page, 'left', [4, 10], [16, 10]);
+  await waitForFrames(page);
+  assert.ok(!near((await pixelsAt(page, [[10, 10]]))[0], kBuildZone), 'a beam');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('z');
+  await page.keyboard.up('Control');
+  await waitForFrames(page, 3);
+  assert.ok(near((await pixelsAt(page, [[10, 10]]))[0], kBuildZone), 'the beam undone');
+
+  // The pit of level 2 lies where level 1 has its floor.
+  const pit = [[30, 3]];
+  assert.ok(!near((await pixelsAt(page, pit))[0], kSky), 'level 1: the floor');
+  await press(page, 'PageDown');
+  assert.ok(near((await pixelsAt(page, pit))[0], kSky), 'level 2: the pit');
+  await page.waitForFunction(async () => {
+    const db = await new Promise((r) => { const o = indexedDB.open('fulcrix', 1); o.onsuccess = () => r(o.result); });
+    return new Promise((r) => { const g = db.transaction('files').objectStore('files').get('progress.txt'); g.onsuccess = () => r(!!g.result); });
+  }, { timeout: 5000 });
+  assert.match(await storedText(page, 'progress.txt'), /\nlevel 2\n/);
+  await page.reload();
+  await waitForFrames(page);
+  assert.ok(near((await pixelsAt(page, pit))[0], kSky), 'level 2 after a reload');
+
+  await page.evaluate(async () => {
+    const db = await new Promise((r) => { const o = indexedDB.open('fulcrix', 1); o.onsuccess = () => r(o.result); });
+    await new Promise((r) => {
+      const tx = db.transaction('files', 'readwrite');
+      tx.objectStore('files').put(new TextEncoder().encode('Fulcrix progress 1\nlevel two\n'), 'progress.txt');
+      tx.oncomplete = () => r();
+    });
+    db.close();
+  });
+  page.consoleLines.length = 0;
+  await page.reload();
+  await waitForFrames(page);
+  const lines = page.consoleLines.filter((l) => l.includes('progress'));
+  assert.strictEqual(lines.length, 1, lines.join('\n'));
+  assert.match(lines[0], /Cannot read the progress: progress\.txt:2: .*; starting from the first level with no best scores$/);
+  assert.ok(!near((await pixelsAt(page, pit))[0], kSky), 'level 1 after a damaged progress.txt');
 });
