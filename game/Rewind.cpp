@@ -1,10 +1,11 @@
 // The rewind: the machine kept at every start and rebuilt by R, in memory and in machine.txt.
 //
 // A game that is never sent R runs as if there were no rewind: keeping a machine only reads the
-// game, and a failed write of the file logs one line and changes nothing. A rebuilt machine is the kept one bit
-// for bit: the same outlines, masses, states, springs and engines, in the same order; started again
-// unchanged, it starts from the kept states, whatever the paused frames in between pushed, so that
-// from the same frame times it runs exactly as it did from its start (doc/machine-file.md).
+// game, and a failed write of the file logs one line and changes nothing. A rebuilt machine is the
+// kept one bit for bit: the same outlines, masses, states, springs and engines, in the same order;
+// started again unchanged, it starts from the kept states, whatever the paused frames in between
+// pushed, so that from the same frame times it runs exactly as it did from its start
+// (doc/machine-file.md).
 #include "game/Fulcrix.h"
 
 #include "game/MachineFile.h"
