@@ -307,7 +307,9 @@ TEST(MachineFile, ANewFileGetsTheModeOfANewFile) {
 // The words of the system's errors are glibc's, which the WebAssembly build's own table repeats.
 TEST(TextFile, SystemErrorsReadInGlibcsWords) {
     for (int error = 1; error < 134; ++error) {
-        EXPECT_STREQ(systemErrorText(error), std::strerror(error)) << error;
+        // Copied before strerror runs again: glibc frees the text of an unknown number then.
+        const std::string ours = systemErrorText(error);
+        EXPECT_EQ(ours, std::strerror(error)) << error;
     }
 }
 
