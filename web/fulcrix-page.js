@@ -104,12 +104,19 @@ async function decodeLink(fragment) {
 
 // --- The game's side ---------------------------------------------------------------------------
 const keptStamps = {}; // each kept file's last change that is in IndexedDB
+// A file's last change, or null when it is not there.
+function stampOf(name) {
+  try {
+    const stat = FS.stat(name);
+    return stat.mtime.getTime() + ':' + stat.size;
+  } catch (e) {
+    return null;
+  }
+}
 function keepFiles() {
   for (const name of kKeptFiles) {
-    let stat;
-    try { stat = FS.stat(name); } catch (e) { continue; }
-    const stamp = stat.mtime.getTime() + ':' + stat.size;
-    if (stamp === keptStamps[name]) continue;
+    const stamp = stampOf(name);
+    if (stamp === null || stamp === keptStamps[name]) continue;
     let bytes;
     try { bytes = FS.readFile(name); } catch (e) { continue; }
     keptStamps[name] = stamp;
@@ -152,7 +159,10 @@ var Module = {
       try {
         for (const name of kKeptFiles) {
           const kept = await storedFile(name);
-          if (kept) FS.writeFile(name, kept);
+          if (kept) {
+            FS.writeFile(name, kept);
+            keptStamps[name] = stampOf(name); // already kept: not written back unchanged
+          }
         }
       } catch (e) {
         console.warn('Cannot read the kept files: ' + e);
@@ -162,6 +172,7 @@ var Module = {
         try {
           linkMachine = await decodeLink(fragment);
           FS.writeFile(kMachineFile, linkMachine);
+          delete keptStamps[kMachineFile]; // the link's machine is kept in its place
         } catch (e) {
           showNotice('No machine from this link: ' + e.message + '.', 0);
         }
