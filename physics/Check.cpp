@@ -14,8 +14,8 @@ void setCheckHandler(CheckHandler handler) {
     gHandler = handler;
 }
 
-void reportFailedCheck(const char* expression, const char* description, const char* file,
-                       int line, bool& ignoreAlways) {
+void reportFailedCheck(const char* expression, const char* description, const char* file, int line,
+                       bool& ignoreAlways) {
     if (gHandler) {
         gHandler(expression, description, file, line, ignoreAlways);
         return;

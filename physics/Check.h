@@ -18,8 +18,8 @@ using CheckHandler = void (*)(const char* expression, const char* description, c
 void setCheckHandler(CheckHandler handler);
 
 // What PHYSICS_ASSERT calls for a failed check.
-void reportFailedCheck(const char* expression, const char* description, const char* file,
-                       int line, bool& ignoreAlways);
+void reportFailedCheck(const char* expression, const char* description, const char* file, int line,
+                       bool& ignoreAlways);
 
 } // namespace Physics
 
