@@ -12,7 +12,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const zlib = require('node:zlib');
-const puppeteer = require('puppeteer-core');
+const { launchChromium } = require('./chromium.js');
 
 const siteUrl = process.env.FULCRIX_SITE_URL;
 const native = process.env.FULCRIX_NATIVE;
@@ -26,11 +26,7 @@ const kTolerance = 12;
 
 let browser;
 test.before(async () => {
-  browser = await puppeteer.launch({
-    executablePath: process.env.FULCRIX_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
-  });
+  browser = await launchChromium();
 });
 test.after(async () => { await browser.close(); });
 

@@ -3,7 +3,7 @@
 // events, update and drawing commands) for a machine given by its link, running.
 // Usage: node figures.js SITE_URL NAME=FRAGMENT...
 'use strict';
-const puppeteer = require('puppeteer-core');
+const { launchChromium } = require('./chromium.js');
 
 const kSeconds = 4; // of running, per machine
 const [siteUrl, ...machines] = process.argv.slice(2);
@@ -25,10 +25,7 @@ function median(values) {
 }
 
 (async () => {
-  const browser = await puppeteer.launch({
-    executablePath: process.env.FULCRIX_CHROMIUM || '/usr/bin/chromium', headless: true,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
-  });
+  const browser = await launchChromium();
   const firstFrames = [];
   for (let i = 0; i < 3; ++i) {
     const context = await browser.createBrowserContext();

@@ -11,7 +11,7 @@ const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const puppeteer = require('puppeteer-core');
+const { launchChromium } = require('./chromium.js');
 
 const siteUrl = process.env.FULCRIX_SITE_URL;
 const native = process.env.FULCRIX_NATIVE;
@@ -28,11 +28,7 @@ function linkTable() {
 
 let browser;
 test.before(async () => {
-  browser = await puppeteer.launch({
-    executablePath: process.env.FULCRIX_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
-  });
+  browser = await launchChromium();
 });
 test.after(async () => { await browser.close(); });
 

@@ -17,7 +17,7 @@ const http = require('node:http');
 const path = require('node:path');
 const zlib = require('node:zlib');
 const { spawnSync } = require('node:child_process');
-const puppeteer = require('puppeteer-core');
+const { launchChromium } = require('./chromium.js');
 
 const siteDir = process.env.FULCRIX_SITE_DIR || path.join(__dirname, '..', '..', 'build', 'web', 'site');
 const native = process.env.FULCRIX_NATIVE;
@@ -67,11 +67,7 @@ let browser;
 test.before(async () => {
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   siteUrl = `http://127.0.0.1:${server.address().port}${kFolder}`;
-  browser = await puppeteer.launch({
-    executablePath: process.env.FULCRIX_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
-  });
+  browser = await launchChromium();
 });
 test.after(async () => {
   await browser.close();
